@@ -1,0 +1,26 @@
+// The ASE text held in memory, read one byte at a time with one byte of push-back.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace ase2bzm {
+
+class AseInput {
+public:
+    explicit AseInput(std::string text) : text_(std::move(text)) {}
+
+    // The next byte (0..255), or -1 once the text is exhausted; -1 again on every later call.
+    int get() { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_++]) : -1; }
+    // Pushes back the byte just read by get(); callers never push back the end of the text.
+    void unget() { --pos_; }
+    int peek() const { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : -1; }
+    size_t position() const { return pos_; }
+
+private:
+    std::string text_;
+    size_t pos_ = 0;
+};
+
+}  // namespace ase2bzm

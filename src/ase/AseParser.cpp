@@ -1,0 +1,294 @@
+// The flat keyword scan: each keyword acts on the parser state earlier keywords left behind.
+#include "ase/AseParser.h"
+
+#include <string>
+
+#include "ase/AseTokens.h"
+#include "driver/RunContext.h"
+#include "geometry/PolyList.h"
+#include "output/Coll.h"
+#include "output/Lines.h"
+#include "scene/Cupboard.h"
+#include "scene/Scene.h"
+
+namespace ase2bzm {
+
+ParsedScene::ParsedScene() = default;
+ParsedScene::~ParsedScene() = default;
+ParsedScene::ParsedScene(ParsedScene&&) noexcept = default;
+ParsedScene& ParsedScene::operator=(ParsedScene&&) noexcept = default;
+
+namespace {
+
+class Parser {
+public:
+    Parser(AseInput& in, ParsedScene& out) : in_(in), out_(out) {}
+
+    void scan() {
+        for (;;) {
+            int ch = scanChar(in_);
+            if (ch == '*') {
+                keyword(scanWord(in_));
+            } else if (ch == '}') {
+                skipLine(in_);
+            } else if (ch == '\n') {
+                break;
+            }
+        }
+        if (mesh_) out_.scene->add(std::move(mesh_));
+        out_.scene->applyTextureFaces();
+        out_.polyList->createFromScene(*out_.scene);
+    }
+
+private:
+    void registerMaterial() {
+        if (material_) out_.cupboard->add(std::move(material_));
+    }
+
+    void pointStep(float x, float y, float z) {
+        if (hasPrevious_) {
+            auto line = std::make_unique<GPLLine>();
+            line->x1 = prevX_;
+            line->y1 = prevY_;
+            line->z1 = prevZ_;
+            line->x2 = x;
+            line->y2 = y;
+            line->z2 = z;
+            line->red = lineRed_;
+            line->green = lineGreen_;
+            line->blue = lineBlue_;
+            out_.lineList->Add(std::move(line));
+        }
+        prevX_ = x;
+        prevY_ = y;
+        prevZ_ = z;
+        hasPrevious_ = true;
+    }
+
+    void readPoint(bool dropLeadingInt) {
+        if (dropLeadingInt) scanInt(in_);
+        float x = scanFloat(in_);
+        float y = scanFloat(in_);
+        float z = scanFloat(in_);
+        skipLine(in_);
+        pointStep(x, y, z);
+    }
+
+    void faceLine() {
+        auto face = std::make_unique<Face>();
+        face->index = scanInt(in_);
+        scanChar(in_);
+        scanWord(in_);
+        face->a = scanInt(in_);
+        scanWord(in_);
+        face->b = scanInt(in_);
+        scanWord(in_);
+        face->c = scanInt(in_);
+        for (int i = 0; i < 3; ++i) {
+            scanWord(in_);
+            scanInt(in_);
+        }
+        scanWord(in_);
+        face->smoothing = scanInt(in_);
+        // A face in several smoothing groups lists them as 1,2,...; only the first is kept.
+        while (in_.peek() == ',') {
+            in_.get();
+            scanInt(in_);
+        }
+        scanWord(in_);
+        face->materialId = scanInt(in_);
+        face->displayClass = run().displayClass;
+        if (mesh_) mesh_->addFace(std::move(face));
+    }
+
+    void keyword(const std::string& word);
+
+    AseInput& in_;
+    ParsedScene& out_;
+    std::unique_ptr<Material> material_;
+    int materialCounter_ = -2;
+    int subMaterialCounter_ = -2;
+    std::unique_ptr<GeomObject> mesh_;
+    int faceMapCounter_ = 0;
+    int faceMapVertexCounter_ = 0;
+    bool lineMode_ = false;
+    bool hasPrevious_ = false;
+    float prevX_ = 0, prevY_ = 0, prevZ_ = 0;
+    float lineRed_ = 0.75f, lineGreen_ = 0.5f, lineBlue_ = 1.0f;
+    // The volume being read; once handed to the collisions it is only referred to.
+    std::unique_ptr<Volume> pendingVolume_;
+    Volume* volume_ = nullptr;
+    int planesRemaining_ = 0;
+};
+
+void Parser::keyword(const std::string& word) {
+    if (word == "SCENE_AMBIENT_STATIC") {
+        scanFloat(in_);
+        scanFloat(in_);
+        scanFloat(in_);
+    } else if (word == "MATERIAL_COUNT" || word == "NUMSUBMTLS" || word == "COLLISION_VOLUMES") {
+        scanInt(in_);
+        skipLine(in_);
+    } else if (word == "MATERIAL") {
+        registerMaterial();
+        materialCounter_ = materialCounter_ == -2 ? 0 : materialCounter_ + 1;
+        material_ = std::make_unique<Material>();
+        material_->number = materialCounter_;
+        skipLine(in_);
+        subMaterialCounter_ = -1;
+    } else if (word == "MATERIAL_DIFFUSE") {
+        float r = scanFloat(in_);
+        float g = scanFloat(in_);
+        float b = scanFloat(in_);
+        if (material_) {
+            material_->red = r;
+            material_->green = g;
+            material_->blue = b;
+        }
+        skipLine(in_);
+    } else if (word == "SUBMATERIAL") {
+        registerMaterial();
+        ++subMaterialCounter_;
+        material_ = std::make_unique<Material>();
+        material_->subNumber = subMaterialCounter_;
+        material_->number = materialCounter_;
+        skipLine(in_);
+    } else if (word == "BITMAP") {
+        std::string text = scanText(in_);
+        if (material_) material_->setTexture(text);
+        skipLine(in_);
+    } else if (word == "GEOMOBJECT") {
+        lineMode_ = false;
+        if (material_) {
+            registerMaterial();
+            ++subMaterialCounter_;
+        }
+        skipLine(in_);
+        if (mesh_) out_.scene->add(std::move(mesh_));
+        mesh_ = std::make_unique<GeomObject>();
+        faceMapCounter_ = 0;
+        faceMapVertexCounter_ = 0;
+    } else if (word == "MESH_VERTEX") {
+        if (lineMode_) {
+            readPoint(true);
+        } else {
+            auto v = std::make_unique<Vertex>();
+            v->index = scanInt(in_);
+            v->x = scanFloat(in_);
+            v->y = scanFloat(in_);
+            v->z = scanFloat(in_);
+            if (mesh_) mesh_->addVertex(std::move(v));
+        }
+    } else if (word == "MESH_FACE") {
+        faceLine();
+    } else if (word == "MESH_TVERT") {
+        auto t = std::make_unique<TVertex>();
+        t->index = scanInt(in_);
+        t->u = scanFloat(in_);
+        t->v = scanFloat(in_);
+        t->w = scanFloat(in_);
+        if (mesh_) mesh_->addTVertex(std::move(t));
+    } else if (word == "MESH_TFACE") {
+        auto t = std::make_unique<TFace>();
+        t->index = scanInt(in_);
+        t->a = scanInt(in_);
+        t->b = scanInt(in_);
+        t->c = scanInt(in_);
+        if (mesh_) mesh_->addTFace(std::move(t));
+    } else if (word == "MESH_FACEMAP") {
+        auto t = std::make_unique<TFace>();
+        t->index = faceMapCounter_;
+        t->a = faceMapVertexCounter_;
+        t->b = faceMapVertexCounter_ + 1;
+        t->c = faceMapVertexCounter_ + 2;
+        if (mesh_) mesh_->addTFace(std::move(t));
+        ++faceMapCounter_;
+        skipLine(in_);
+    } else if (word == "MESH_FACEMAPVERT") {
+        auto t = std::make_unique<TVertex>();
+        t->index = faceMapVertexCounter_;
+        t->u = scanFloat(in_);
+        t->v = scanFloat(in_);
+        t->w = scanFloat(in_);
+        ++faceMapVertexCounter_;
+        skipLine(in_);
+        if (mesh_) mesh_->addTVertex(std::move(t));
+    } else if (word == "MESH_FACENORMAL") {
+        auto n = std::make_unique<Normal>();
+        n->index = scanInt(in_);
+        n->x = scanFloat(in_);
+        n->y = scanFloat(in_);
+        n->z = scanFloat(in_);
+        if (mesh_) mesh_->addNormal(std::move(n));
+        skipLine(in_);
+    } else if (word == "MATERIAL_REF") {
+        int value = scanInt(in_);
+        if (mesh_) mesh_->setMaterialRef(value);
+        skipLine(in_);
+    } else if (word == "WIREFRAME_COLOR") {
+        lineRed_ = scanFloat(in_);
+        lineGreen_ = scanFloat(in_);
+        lineBlue_ = scanFloat(in_);
+        if (mesh_) mesh_->setColour(lineRed_, lineGreen_, lineBlue_);
+        skipLine(in_);
+    } else if (word == "LINEOBJECT") {
+        lineMode_ = true;
+        hasPrevious_ = false;
+    } else if (word == "LINECOLOR") {
+        lineRed_ = scanFloat(in_);
+        lineGreen_ = scanFloat(in_);
+        lineBlue_ = scanFloat(in_);
+        skipLine(in_);
+    } else if (word == "DISPLAY_CLASS") {
+        run().displayClass = scanInt(in_);
+        skipLine(in_);
+    } else if (word == "COLLISION_PLANES") {
+        planesRemaining_ = scanInt(in_);
+        skipLine(in_);
+        pendingVolume_ = std::make_unique<Volume>();
+        volume_ = pendingVolume_.get();
+    } else if (word == "COLLISION_PLANE") {
+        int number = scanInt(in_);
+        float a = scanFloat(in_);
+        float b = scanFloat(in_);
+        float c = scanFloat(in_);
+        float d = scanFloat(in_);
+        skipLine(in_);
+        auto plane = std::make_unique<VolumePlane>();
+        plane->number = number;
+        plane->a = a;
+        plane->b = b;
+        plane->c = c;
+        plane->d = d;
+        --planesRemaining_;
+        if (volume_) volume_->Add(std::move(plane));
+        // Planes beyond the announced count join the volume already handed over.
+        if (planesRemaining_ <= 0 && pendingVolume_) out_.collisions->Add(std::move(pendingVolume_));
+    } else if (word == "SHAPE_VERTEXCOUNT") {
+        skipLine(in_);
+        lineMode_ = true;
+        hasPrevious_ = false;
+    } else if (word == "SHAPE_VERTEX_KNOT" || word == "SHAPE_VERTEX_INTERP") {
+        lineMode_ = true;
+        readPoint(true);
+    } else {
+        // MESH_NUMVERTEX, MESH_NUMFACES, MESH_NUMTVERTEX, MESH_NUMTVFACES, MESH_NUMCVERTEX,
+        // MESH_VERTEXNORMAL and every unknown word: the rest of the line is dropped.
+        skipLine(in_);
+    }
+}
+
+}  // namespace
+
+ParsedScene parseAse(AseInput& in) {
+    ParsedScene out;
+    out.scene = std::make_unique<Scene>();
+    out.cupboard = std::make_unique<Cupboard>();
+    out.polyList = std::make_unique<PolyList>();
+    out.collisions = std::make_unique<Collisions>();
+    out.lineList = std::make_unique<LineList>();
+    Parser(in, out).scan();
+    return out;
+}
+
+}  // namespace ase2bzm

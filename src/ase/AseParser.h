@@ -1,0 +1,33 @@
+// The flat keyword scan that reads an ASE scene into the scene, the materials, lines and collision volumes.
+#pragma once
+
+#include <memory>
+
+#include "ase/AseInput.h"
+
+namespace ase2bzm {
+
+class Scene;
+class Cupboard;
+class PolyList;
+class Collisions;
+class LineList;
+
+// Everything one parse produces; all five objects exist after a parse, possibly empty.
+struct ParsedScene {
+    ParsedScene();
+    ~ParsedScene();
+    ParsedScene(ParsedScene&&) noexcept;
+    ParsedScene& operator=(ParsedScene&&) noexcept;
+
+    std::unique_ptr<Scene> scene;
+    std::unique_ptr<Cupboard> cupboard;
+    std::unique_ptr<PolyList> polyList;
+    std::unique_ptr<Collisions> collisions;
+    std::unique_ptr<LineList> lineList;
+};
+
+// Reads the whole input; uses and updates the run-wide display class.
+ParsedScene parseAse(AseInput& in);
+
+}  // namespace ase2bzm

@@ -1,0 +1,152 @@
+// The seven token routines of the ASE reader.
+#include "ase/AseTokens.h"
+
+#include <cmath>
+
+#include "output/GeomHelpers.h"
+
+namespace ase2bzm {
+
+namespace {
+bool isTokenChar(int ch) { return ch >= 0x21 && ch <= 0x7F; }
+bool isTextChar(int ch) { return ch >= 0x20 && ch <= 0x7F; }
+bool isDigit(int ch) { return ch >= '0' && ch <= '9'; }
+}  // namespace
+
+void skipBlanks(AseInput& in) {
+    for (;;) {
+        int ch = in.get();
+        if (ch < 0) return;
+        if (isTokenChar(ch)) {
+            in.unget();
+            return;
+        }
+    }
+}
+
+void skipLine(AseInput& in) {
+    for (;;) {
+        int ch = in.get();
+        if (ch < 0 || ch == '\n') return;
+    }
+}
+
+int scanChar(AseInput& in) {
+    skipBlanks(in);
+    int ch = in.get();
+    return ch < 0 ? '\n' : ch;
+}
+
+std::string scanWord(AseInput& in) {
+    skipBlanks(in);
+    std::string word;
+    for (;;) {
+        int ch = in.get();
+        if (ch < 0) break;
+        if (!isTokenChar(ch)) {
+            in.unget();
+            break;
+        }
+        word.push_back(static_cast<char>(ch));
+    }
+    return word;
+}
+
+// Signs anywhere in the run are consumed; one before the first digit negates. The value wraps
+// modulo 2^32 instead of overflowing.
+int32_t scanInt(AseInput& in) {
+    skipBlanks(in);
+    uint32_t value = 0;
+    bool negative = false;
+    bool seenDigit = false;
+    for (;;) {
+        int ch = in.get();
+        if (ch < 0) break;
+        if (isDigit(ch)) {
+            value = value * 10u + static_cast<uint32_t>(ch - '0');
+            seenDigit = true;
+        } else if (ch == '+' || ch == '-') {
+            if (ch == '-' && !seenDigit) negative = true;
+        } else {
+            in.unget();
+            break;
+        }
+    }
+    if (negative) value = 0u - value;
+    return static_cast<int32_t>(value);
+}
+
+// Whole part, fraction digits and divisor are kept in single precision, one digit at a time;
+// an exponent opened by 'e' or 'E' after a digit scales the double mantissa before the one
+// final rounding.
+float scanFloat(AseInput& in) {
+    skipBlanks(in);
+    float whole = 0, fraction = 0, divisor = 1;
+    bool point = false, minus = false, seenDigit = false;
+    bool inExponent = false, exponentSignSeen = false, exponentDigitSeen = false, exponentNegative = false;
+    int exponent = 0;
+    for (;;) {
+        int ch = in.get();
+        if (ch < 0) break;
+        if (!isTokenChar(ch)) {
+            in.unget();
+            break;
+        }
+        if (inExponent) {
+            if (isDigit(ch)) {
+                exponentDigitSeen = true;
+                exponent = exponent * 10 + (ch - '0');
+                if (exponent > 400) exponent = 400;
+            } else if ((ch == '+' || ch == '-') && !exponentSignSeen && !exponentDigitSeen) {
+                exponentSignSeen = true;
+                exponentNegative = ch == '-';
+            }
+            continue;
+        }
+        if (isDigit(ch)) {
+            seenDigit = true;
+            float digit = static_cast<float>(ch - '0');
+            if (!point) {
+                whole = roundToFloat(static_cast<double>(whole) * 10.0);
+                whole = roundToFloat(static_cast<double>(digit) + whole);
+            } else {
+                fraction = roundToFloat(static_cast<double>(fraction) * 10.0);
+                fraction = roundToFloat(static_cast<double>(digit) + fraction);
+                divisor = roundToFloat(static_cast<double>(divisor) * 10.0);
+            }
+        } else if (ch == '.') {
+            point = true;
+        } else if (ch == '-') {
+            minus = true;
+        } else if ((ch == 'e' || ch == 'E') && seenDigit) {
+            inExponent = true;
+        }
+    }
+    double mantissa = static_cast<double>(fraction) / divisor + whole;
+    if (inExponent && exponent != 0) {
+        if (exponentNegative)
+            mantissa = mantissa / std::pow(10.0, exponent);
+        else
+            mantissa = mantissa * std::pow(10.0, exponent);
+    }
+    float result = roundToFloat(mantissa);
+    if (minus) result = result * -1.0f;
+    return result;
+}
+
+std::string scanText(AseInput& in) {
+    skipBlanks(in);
+    std::string text;
+    for (;;) {
+        int ch = in.get();
+        if (ch < 0) break;
+        if (!isTextChar(ch)) {
+            in.unget();
+            break;
+        }
+        if (ch != '"') text.push_back(static_cast<char>(ch));
+    }
+    return text;
+}
+
+}  // namespace ase2bzm

@@ -1,0 +1,41 @@
+// A node of the BSP compiler: its polygons, its splitter, its children and on-plane lists.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "geometry/Plane.h"
+#include "geometry/PolyList.h"
+
+namespace ase2bzm {
+
+class Cupboard;
+class Node;
+class ZertexList;
+class GStringList;
+
+class BSPNode {
+public:
+    PolyList polys;
+    Plane plane;
+    uint8_t built = 0;
+    std::unique_ptr<BSPNode> infront;
+    std::unique_ptr<PolyList> onfront;
+    std::unique_ptr<PolyList> onback;
+    std::unique_ptr<BSPNode> inback;
+    std::unique_ptr<PolyList> leftover;
+
+    BSPNode();
+    ~BSPNode();
+
+    void scorePolys();
+    void chooseSplitter();
+    void sortPolys(const Cupboard* cupboard);
+    // The whole subtree, front before back; the four counts are the parent's partition.
+    void build(int32_t parentInFront, int32_t parentOnFront, int32_t parentOnBack, int32_t parentInBack,
+               const Cupboard* cupboard);
+    std::unique_ptr<Node> toNodes(ZertexList* vertices, ZertexList* planes, GStringList* strings,
+                                  const Cupboard* cupboard);
+};
+
+}  // namespace ase2bzm

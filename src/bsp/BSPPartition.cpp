@@ -1,0 +1,154 @@
+// Scoring a BSP node's polygons against each other, choosing its splitter and sorting its polygons.
+#include <cstdio>
+#include <cstdlib>
+
+#include "bsp/BSPNode.h"
+#include "driver/RunContext.h"
+
+namespace ase2bzm {
+
+BSPNode::BSPNode() = default;
+
+// Children are released one level at a time so that a deep, one-sided tree cannot exhaust the stack.
+BSPNode::~BSPNode() {
+    std::vector<std::unique_ptr<BSPNode>> pending;
+    if (infront) pending.push_back(std::move(infront));
+    if (inback) pending.push_back(std::move(inback));
+    while (!pending.empty()) {
+        std::unique_ptr<BSPNode> node = std::move(pending.back());
+        pending.pop_back();
+        if (node->infront) pending.push_back(std::move(node->infront));
+        if (node->inback) pending.push_back(std::move(node->inback));
+    }
+}
+
+void BSPNode::scorePolys() {
+    const int n = polys.count();
+    for (int i = 0; i < n; ++i)
+        if (Poly* p = polys.at(i)) p->computePlane();
+    for (int i = 0; i < n; ++i) {
+        Poly* p = polys.at(i);
+        if (p == nullptr) continue;
+        p->inFront = p->inBack = p->onFront = p->onBack = p->crossing = 0;
+        for (int j = 0; j < n; ++j) {
+            const Poly* q = polys.at(j);
+            if (j == i || q == nullptr) continue;
+            switch (p->classifyPoly(*q)) {
+                case xdInFront: ++p->inFront; break;
+                case xdInBack: ++p->inBack; break;
+                case xdOnFront: ++p->onFront; break;
+                case xdOnBack: ++p->onBack; break;
+                case xdCrossing: ++p->crossing; break;
+                case xdOnEither: break;
+            }
+        }
+    }
+    polys.dump();
+}
+
+void BSPNode::chooseSplitter() {
+    struct Pass {
+        bool needClipper;
+        bool needNoCrossing;
+        long long start;
+    };
+    static const Pass passes[4] = {
+        {true, true, 10000000LL}, {true, false, 100000000LL}, {false, true, 100000000LL}, {false, false, 100000000LL}};
+    const int n = polys.count();
+    for (const Pass& pass : passes) {
+        long long best = pass.start;
+        int chosen = -1;
+        for (int i = 0; i < n; ++i) {
+            const Poly* p = polys.at(i);
+            if (p == nullptr) continue;
+            if (pass.needClipper && p->clipper != 1) continue;
+            if (pass.needNoCrossing && p->crossing != 0) continue;
+            long long score = std::llabs(static_cast<long long>(p->inFront) - p->inBack);
+            if (score < best) {
+                best = score;
+                chosen = i;
+            }
+        }
+        if (chosen >= 0) {
+            plane = polys.at(chosen)->plane;
+            logf("Plane of best splitter [%d]: (%f, %f, %f) x %f\n", chosen, plane.a, plane.b, plane.c, plane.d);
+            return;
+        }
+    }
+    // There is no desktop to show a notice on: the user gets it on standard error.
+    std::fputs("ARSE!\n", stderr);
+}
+
+namespace {
+const char* sortSideName(Side s) {
+    switch (s) {
+        case xdInFront: return "xdInFront";
+        case xdInBack: return "xdInBack";
+        case xdOnFront: return "xdOnFront";
+        case xdOnBack: return "xdOnBack";
+        case xdOnEither: return "xdOnEither";
+        default: return "xdCrossing";
+    }
+}
+
+PolyList& ensure(std::unique_ptr<PolyList>& list) {
+    if (!list) list = std::make_unique<PolyList>();
+    return *list;
+}
+
+PolyList& ensure(std::unique_ptr<BSPNode>& child) {
+    if (!child) child = std::make_unique<BSPNode>();
+    return child->polys;
+}
+}  // namespace
+
+void BSPNode::sortPolys(const Cupboard* cupboard) {
+    const int n = polys.count();
+    if (n == 0) return;
+    if (n == 1 && polys.at(0) != nullptr) {
+        Side side = polys.at(0)->classifyAgainst(plane);
+        if (side == xdInFront) {
+            ensure(onfront).add(polys.at(0)->copy(), cupboard);
+            return;
+        }
+        if (side == xdInBack) {
+            ensure(onback).add(polys.at(0)->copy(), cupboard);
+            return;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        const Poly* p = polys.at(i);
+        if (p == nullptr) continue;
+        Side side = p->classifyAgainst(plane);
+        logf("Side of poly [%5d]: %d (%s)\n", i, side, sortSideName(side));
+        switch (side) {
+            case xdInFront: ensure(infront).add(p->copy(), cupboard); break;
+            case xdInBack: ensure(inback).add(p->copy(), cupboard); break;
+            case xdOnFront: ensure(onfront).add(p->copy(), cupboard); break;
+            case xdOnBack: ensure(onback).add(p->copy(), cupboard); break;
+            case xdOnEither:
+                ensure(onfront).add(p->copy(), cupboard);
+                ensure(onback).add(p->copy(), cupboard);
+                break;
+            case xdCrossing: {
+                auto front = std::make_unique<Poly>();
+                auto back = std::make_unique<Poly>();
+                p->split(plane, *front, *back);
+                if (front->count() >= 3) ensure(infront).add(std::move(front), cupboard);
+                if (back->count() >= 3) ensure(inback).add(std::move(back), cupboard);
+                break;
+            }
+        }
+    }
+    logf("The polylists/bspnodes after sorting contain:\n");
+    logf("--BSPNode::infront---\n");
+    if (infront) infront->polys.dump();
+    logf("--BSPNode::inback----\n");
+    if (inback) inback->polys.dump();
+    logf("--PolyList::onfront--\n");
+    if (onfront) onfront->dump();
+    logf("--PolyList::onback---\n");
+    if (onback) onback->dump();
+}
+
+}  // namespace ase2bzm

@@ -1,0 +1,64 @@
+// Lays out the BZM file and patches the root offset and the file size once the data is written.
+#include "driver/BzmWriter.h"
+
+#include "nodes/Node.h"
+#include "output/Coll.h"
+#include "output/GStringList.h"
+#include "output/RecordIO.h"
+#include "output/ZertexList.h"
+
+namespace ase2bzm {
+
+namespace {
+constexpr int32_t kSizePlaceholder = static_cast<int32_t>(0xFDECFDECu);
+constexpr int32_t kRootPlaceholder = static_cast<int32_t>(0xABCDABCDu);
+}  // namespace
+
+bool WriteBzm(std::FILE* out, ZertexList* vertices, ZertexList* planes, GStringList* strings, Node* root,
+              Collisions* collisions) {
+    const bool hasVolumes = collisions != nullptr && collisions->Count() > 0;
+    int64_t written = 0;
+    WriteInt(out, kTagBZM4);
+    WriteInt(out, 1);
+    WriteInt(out, kSizePlaceholder);
+    written += 12;
+    vertices->Write(out, kTagXYZS);
+    written += vertices->SectionSize();
+    planes->Write(out, kTagPLAN);
+    written += planes->SectionSize();
+    int collisionId = 0;
+    if (hasVolumes) collisionId = strings->Add("collision");
+    strings->Write(out);
+    written += strings->SectionSize();
+
+    // Without a node tree the PRIM data still holds its root-offset word, as a missing child.
+    const int treeSize = root ? root->TreeSize() : 0;
+    const int collisionSize = hasVolumes ? collisions->TreeSize() : 0;
+    WriteInt(out, kTagPRIM);
+    WriteInt(out, 0);
+    WriteInt(out, treeSize + 4 + collisionSize);
+    written += 12;
+    const int64_t rootWordAt = written;
+    WriteInt(out, kRootPlaceholder);
+    written += 4;
+    const int rootOffset = root ? root->Write(out, 4, vertices, planes) : -1;
+    written += treeSize;
+    if (hasVolumes) {
+        int collisionRoot = collisions->WriteTree(out, treeSize + 4, vertices, planes);
+        WriteInt(out, kTagHAND);
+        WriteInt(out, 0);
+        WriteInt(out, 8);
+        WriteInt(out, collisionId);
+        WriteInt(out, collisionRoot);
+    }
+    bool ok = std::ferror(out) == 0;
+    ok = std::fseek(out, static_cast<long>(rootWordAt), SEEK_SET) == 0 && ok;
+    WriteInt(out, rootOffset);
+    ok = std::fseek(out, 8, SEEK_SET) == 0 && ok;
+    int64_t sizeField = written - 12 + (hasVolumes ? collisionSize + 20 : 0);
+    WriteInt(out, static_cast<int32_t>(sizeField));
+    ok = std::fflush(out) == 0 && ok;
+    return ok && std::ferror(out) == 0;
+}
+
+}  // namespace ase2bzm

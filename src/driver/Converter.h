@@ -1,0 +1,9 @@
+// The conversion run: from the command line to the exit code.
+#pragma once
+
+namespace ase2bzm {
+
+// Returns the process exit code: 0, -1 (log), -2 (input), -3 (output), 1 (usage).
+int runConverter(int argc, char** argv);
+
+}  // namespace ase2bzm

@@ -1,0 +1,103 @@
+// Polygon plane computation, classification against a plane, copy and log dump.
+#include "geometry/Poly.h"
+
+#include <cmath>
+
+#include "driver/RunContext.h"
+#include "output/GeomHelpers.h"
+
+namespace ase2bzm {
+
+void Poly::addPoint(const APoint& point) {
+    if (capacity <= 0) {
+        points.clear();
+        capacity = 3;
+    }
+    if (count() == capacity) capacity += 3;
+    points.push_back(point);
+}
+
+void Poly::computePlane() {
+    if (count() < 3) {
+        plane = Plane(0, 0, 0, 0);
+        return;
+    }
+    const APoint& p0 = points[0];
+    const APoint& p1 = points[1];
+    const APoint& p2 = points[2];
+    float e1x = roundToFloat(static_cast<double>(p1.x) - p0.x);
+    float e1y = roundToFloat(static_cast<double>(p1.y) - p0.y);
+    float e1z = roundToFloat(static_cast<double>(p1.z) - p0.z);
+    float e2x = roundToFloat(static_cast<double>(p2.x) - p0.x);
+    float e2y = roundToFloat(static_cast<double>(p2.y) - p0.y);
+    float e2z = roundToFloat(static_cast<double>(p2.z) - p0.z);
+    double nx = static_cast<double>(e1y) * e2z - static_cast<double>(e1z) * e2y;
+    double ny = static_cast<double>(e1z) * e2x - static_cast<double>(e1x) * e2z;
+    double nz = static_cast<double>(e1x) * e2y - static_cast<double>(e1y) * e2x;
+    float length = roundToFloat(std::sqrt(nx * nx + ny * ny + nz * nz));
+    if (length == 0) {
+        plane = Plane(0, 0, 1, 0);
+        return;
+    }
+    float a = roundToFloat(nx / length);
+    float b = roundToFloat(ny / length);
+    float c = roundToFloat(nz / length);
+    double sum = static_cast<double>(a) * p1.x;
+    sum = sum + static_cast<double>(b) * p1.y;
+    sum = sum + static_cast<double>(c) * p1.z;
+    plane = Plane(a, b, c, roundToFloat(-sum));
+}
+
+Side Poly::classifyAgainst(const Plane& splitter) const {
+    int front = 0, back = 0, on = 0;
+    for (const APoint& p : points) {
+        switch (splitter.classifyPoint(p)) {
+            case xdInFront: ++front; break;
+            case xdInBack: ++back; break;
+            default: ++on; break;
+        }
+    }
+    if (front == 0 && back == 0 && on > 0) {
+        double sum = static_cast<double>(plane.a) * splitter.a;
+        sum = sum + static_cast<double>(plane.b) * splitter.b;
+        sum = sum + static_cast<double>(plane.c) * splitter.c;
+        float dot = roundToFloat(sum);
+        if (std::isnan(dot)) return xdOnEither;
+        // Unit normals can give a dot a rounding step beyond +-1; that still means parallel.
+        if (dot > 1) dot = 1;
+        if (dot < -1) dot = -1;
+        float angle = roundToFloat(AcosDegrees(dot));
+        return angle < 90 ? xdOnFront : xdOnBack;
+    }
+    if (front > 0 && back == 0) return xdInFront;
+    if (front == 0 && back > 0) return xdInBack;
+    return xdCrossing;
+}
+
+std::unique_ptr<Poly> Poly::copy() const {
+    auto p = std::make_unique<Poly>();
+    p->plane = plane;
+    p->materialRef = materialRef;
+    p->subMaterial = subMaterial;
+    p->clipper = clipper;
+    p->displayClass = displayClass;
+    p->inFront = inFront;
+    p->inBack = inBack;
+    p->onFront = onFront;
+    p->onBack = onBack;
+    p->crossing = crossing;
+    p->points.reserve(points.size());
+    for (const APoint& pt : points) p->addPoint(pt);
+    return p;
+}
+
+void Poly::dump() const {
+    RunContext& r = run();
+    if (!r.verbose || r.logFile == nullptr) return;
+    logf("  Plane (%11.3f, %11.3f, %11.3f) %11.3f\n", plane.a, plane.b, plane.c, plane.d);
+    logf("  InFront: %3d, InBack: %3d, OnFront: %3d, OnBack: %3d, Crossing: %3d\n", inFront, inBack, onFront, onBack,
+         crossing);
+    for (const APoint& p : points) p.dump();
+}
+
+}  // namespace ase2bzm

@@ -1,0 +1,44 @@
+// A convex polygon: its corners, its plane, its material attributes and its relation counters.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "geometry/APoint.h"
+#include "geometry/Plane.h"
+#include "geometry/Side.h"
+
+namespace ase2bzm {
+
+class Poly {
+public:
+    Poly() { points.reserve(3); }
+
+    // Corners in winding order, held by value; the polygon owns them.
+    std::vector<APoint> points;
+    int32_t capacity = 3;  // room as the growth rule 3, 6, 9, ... gives it
+    Plane plane;
+    int32_t materialRef = -1;
+    int32_t subMaterial = -1;
+    uint8_t clipper = 0;
+    int32_t displayClass = 0;
+    int32_t inFront = 0, inBack = 0, onFront = 0, onBack = 0, crossing = 0;
+
+    int count() const { return static_cast<int>(points.size()); }
+    void addPoint(const APoint& point);
+    void addPoint(std::unique_ptr<APoint> point) {
+        if (point) addPoint(*point);
+    }
+    void computePlane();
+    Side classifyPoint(const APoint& p) const { return plane.classifyPoint(p); }
+    // This polygon against a plane.
+    Side classifyAgainst(const Plane& splitter) const;
+    // Another polygon against this polygon's plane.
+    Side classifyPoly(const Poly& other) const { return other.classifyAgainst(plane); }
+    std::unique_ptr<Poly> copy() const;
+    void split(const Plane& splitter, Poly& front, Poly& back) const;
+    void dump() const;
+};
+
+}  // namespace ase2bzm

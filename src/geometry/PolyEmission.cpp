@@ -1,0 +1,97 @@
+// Emission of a polygon list as Node5/Node81F pairs, and the plane pool entry of a list's plane.
+#include <cmath>
+
+#include "driver/RunContext.h"
+#include "geometry/PolyList.h"
+#include "nodes/Node4.h"
+#include "nodes/Node5.h"
+#include "nodes/PolygonNodes.h"
+#include "output/GStringList.h"
+#include "output/Zertex.h"
+#include "output/ZertexList.h"
+#include "scene/Cupboard.h"
+
+namespace ase2bzm {
+
+namespace {
+
+// A diffuse component outside 0..1 (or NaN) must not spill into the neighbouring channels.
+uint32_t colourChannel(float component) {
+    double p = static_cast<double>(component) * 255.0;
+    if (std::isnan(p)) return 0;
+    if (p < 0) p = 0;
+    if (p > 255) p = 255;
+    return static_cast<uint32_t>(static_cast<int>(p));
+}
+
+int32_t polygonColour(const Poly& poly, const Cupboard* cupboard) {
+    const Material* m = cupboard ? cupboard->find(poly.materialRef, poly.subMaterial) : nullptr;
+    if (m == nullptr) return static_cast<int32_t>(0xFFFF7FBFu);
+    uint32_t colour = 0xFF000000u | (colourChannel(m->blue) << 16) | (colourChannel(m->green) << 8) |
+                      colourChannel(m->red);
+    return static_cast<int32_t>(colour);
+}
+
+std::unique_ptr<Node5> polygonNodePair(const Poly& poly, ZertexList* vertices, GStringList* strings,
+                                       const Cupboard* cupboard, Node81F** polygonOut) {
+    auto group = std::make_unique<Node5>();
+    auto polygon = std::make_unique<Node81F>();
+    const int32_t colour = polygonColour(poly, cupboard);
+    polygon->colour = colour;
+    for (const APoint& p : poly.points) {
+        int position = vertices->AddVertex(p.x, p.y, p.z);
+        polygon->AddCorner(position, -1, colour, -1, p.u, p.v);
+    }
+    std::string name = cupboard ? cupboard->textureName(poly.materialRef, poly.subMaterial) : std::string("0");
+    int id = strings->Add(name.c_str());
+    group->kind = 5;
+    group->stringid = id;
+    group->classid = poly.displayClass;
+    if (const GString* s = strings->Get(id)) group->SetText(s->text);
+    *polygonOut = polygon.get();
+    group->a = std::move(polygon);
+    group->Dump();
+    return group;
+}
+
+}  // namespace
+
+std::unique_ptr<Node> PolyList::CreateBZM(ZertexList* vertices, ZertexList*, GStringList* strings,
+                                          const Cupboard* cupboard) {
+    outf("PolyList::CreateBZM.  Number of polys: %4d\n", count());
+    if (count() == 0) return nullptr;
+    Node81F* polygon = nullptr;
+    if (count() == 1) return polygonNodePair(*polys[0], vertices, strings, cupboard, &polygon);
+    auto group = std::make_unique<Node4>();
+    for (const auto& poly : polys) {
+        if (!poly) continue;
+        auto pair = polygonNodePair(*poly, vertices, strings, cupboard, &polygon);
+        outf("N*!F: \n");
+        polygon->Dump();
+        group->AddChild(std::move(pair));
+    }
+    return group;
+}
+
+int PolyList::planeIndex(ZertexList* planes) {
+    if (count() == 0 || planes == nullptr) return -1;
+    Poly* first = nullptr;
+    for (const auto& p : polys) {
+        if (p) {
+            first = p.get();
+            break;
+        }
+    }
+    if (first == nullptr) return -1;
+    first->computePlane();
+    const Plane& pl = first->plane;
+    if (pl.a == 0 && pl.b == 0 && pl.c == 0 && pl.d == 0) return -1;
+    Zertex entry;
+    entry.x = pl.a;
+    entry.y = pl.b;
+    entry.z = pl.c;
+    entry.w = pl.d;
+    return planes->AddPlane(entry);
+}
+
+}  // namespace ase2bzm

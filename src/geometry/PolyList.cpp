@@ -1,0 +1,80 @@
+// Polygon list growth, the clipper mark, creation from the scene's faces and the log dump.
+#include "geometry/PolyList.h"
+
+#include <cctype>
+#include <string>
+
+#include "driver/RunContext.h"
+#include "scene/Cupboard.h"
+#include "scene/Scene.h"
+
+namespace ase2bzm {
+
+namespace {
+bool isClipperTexture(const std::string& texture) {
+    static const char word[] = "clipper";
+    if (texture.size() != sizeof(word) - 1) return false;
+    for (size_t i = 0; i < texture.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(texture[i])) != word[i]) return false;
+    return true;
+}
+}  // namespace
+
+void PolyList::add(std::unique_ptr<Poly> poly, const Cupboard* cupboard) {
+    if (cupboard != nullptr && poly) {
+        const Material* m = cupboard->find(poly->materialRef, poly->subMaterial);
+        if (m != nullptr && isClipperTexture(m->texture)) poly->clipper = 1;
+    }
+    if (capacity <= 0) {
+        polys.clear();
+        capacity = 3;
+    }
+    if (count() == capacity) capacity += 3;
+    polys.push_back(std::move(poly));
+}
+
+void PolyList::reset() {
+    polys.clear();
+    polys.reserve(20);
+    capacity = 20;
+}
+
+void PolyList::createFromScene(const Scene& scene) {
+    polys.clear();
+    for (int o = 0; o < scene.count(); ++o) {
+        const GeomObject* object = scene.at(o);
+        if (object == nullptr) continue;
+        for (const auto& facePtr : object->faces) {
+            const Face* face = facePtr.get();
+            if (face == nullptr) continue;
+            const Vertex* va = object->vertexAt(face->a);
+            const Vertex* vb = object->vertexAt(face->b);
+            const Vertex* vc = object->vertexAt(face->c);
+            if (va == nullptr || vb == nullptr || vc == nullptr) continue;
+            auto poly = std::make_unique<Poly>();
+            poly->addPoint(APoint(va->x, va->y, va->z, face->ua, face->va, face->red, face->green, face->blue));
+            poly->addPoint(APoint(vb->x, vb->y, vb->z, face->ub, face->vb, face->red, face->green, face->blue));
+            poly->addPoint(APoint(vc->x, vc->y, vc->z, face->uc, face->vc, face->red, face->green, face->blue));
+            poly->materialRef = face->materialRef;
+            poly->subMaterial = face->materialId;
+            poly->displayClass = face->displayClass;
+            poly->computePlane();
+            add(std::move(poly));
+        }
+    }
+    outf("...end PolyList creation \n");
+}
+
+void PolyList::dump() const {
+    RunContext& r = run();
+    if (!r.verbose || r.logFile == nullptr) return;
+    logf("PolyList with %d polys\n", count());
+    for (const auto& p : polys) {
+        if (p)
+            p->dump();
+        else
+            logf("n/a\n");
+    }
+}
+
+}  // namespace ase2bzm

@@ -1,0 +1,40 @@
+// An ordered, owning list of polygons: the run-wide list, a BSP node's lists and the leftover list.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "geometry/Poly.h"
+
+namespace ase2bzm {
+
+class Cupboard;
+class Scene;
+class Node;
+class ZertexList;
+class GStringList;
+
+class PolyList {
+public:
+    PolyList() { polys.reserve(5); }
+
+    std::vector<std::unique_ptr<Poly>> polys;
+    int32_t capacity = 5;  // room as the growth rule 5, 8, 11, ... gives it
+
+    int count() const { return static_cast<int>(polys.size()); }
+    Poly* at(int i) const { return polys[i].get(); }
+
+    // Marks clippers when a cupboard is given; the mark is never cleared.
+    void add(std::unique_ptr<Poly> poly, const Cupboard* cupboard = nullptr);
+    void reset();
+    void createFromScene(const Scene& scene);
+    void dump() const;
+
+    // Emission as primitive nodes: null, a Node5 for one polygon, a Node4 for more.
+    std::unique_ptr<Node> CreateBZM(ZertexList* vertices, ZertexList* planes, GStringList* strings,
+                                    const Cupboard* cupboard);
+    int planeIndex(ZertexList* planes);
+};
+
+}  // namespace ase2bzm

@@ -1,0 +1,62 @@
+// The textured polygon nodes Node81F (built by the converter), Node820 and Node821 (read from files).
+#pragma once
+
+#include <vector>
+
+#include "nodes/Node.h"
+
+namespace ase2bzm {
+
+struct Corner {
+    double tx = 0;
+    double ty = 0;  // as the builder gave it, unflipped; as read for nodes read from a file
+    int32_t vertex = 0;
+    int32_t spare = -1;
+    int32_t colour = 0;  // Node820: the corner's colour; Node821: its value word
+};
+
+// Records: type, 0, colour (or param), n, n float pairs, n vertex indices[, n third-column words].
+class PolygonNode : public Node {
+public:
+    int32_t colour = 0;  // Node821 keeps its param word here
+    std::vector<Corner> corners;
+    bool readFromFile = false;  // read texture y is written back as it stands
+
+    int Read(ByteReader& f, int base, int offset, GStringList* strings) override;
+    int Write(std::FILE* f, int at, ZertexList* vertices, ZertexList* planes) override;
+    int Size() override { return 16 + (hasThirdColumn_ ? 16 : 12) * items; }
+    void RegisterStrings(GStringList*) override {}
+    void AddCorner(int vertex, int spare, int colour, int extra, double tx, double ty) override;
+    int TreeSize() override { return Size(); }
+    void InsertLines(LineList*, ZertexList*, ZertexList*) override {}
+
+protected:
+    PolygonNode(int32_t typeCode, bool thirdColumn, bool takesCorners)
+        : hasThirdColumn_(thirdColumn), takesCorners_(takesCorners) {
+        type = typeCode;
+    }
+
+private:
+    bool hasThirdColumn_;
+    bool takesCorners_;
+};
+
+class Node81F : public PolygonNode {
+public:
+    Node81F() : PolygonNode(0x81F, false, true) {}
+    void Dump() override;
+};
+
+class Node820 : public PolygonNode {
+public:
+    Node820() : PolygonNode(0x820, true, true) {}
+    void Dump() override;
+};
+
+class Node821 : public PolygonNode {
+public:
+    Node821() : PolygonNode(0x821, true, false) {}
+    void Dump() override {}
+};
+
+}  // namespace ase2bzm

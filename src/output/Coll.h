@@ -1,0 +1,49 @@
+// Collision volumes: lists of planes read from the scene, and their node subtree for the PRIM data.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace ase2bzm {
+
+class ZertexList;
+class Node;
+
+struct VolumePlane {
+    float a = 1, b = 0, c = 0, d = 0;
+    int32_t number = 0;
+    int32_t plane = -1;
+};
+
+class Volume {
+public:
+    int Count() const { return static_cast<int>(planes_.size()); }
+    VolumePlane* At(int i) const { return planes_[static_cast<size_t>(i)].get(); }
+    void Add(std::unique_ptr<VolumePlane> plane) { planes_.push_back(std::move(plane)); }
+    void AddPlanes(ZertexList* planes);
+
+private:
+    std::vector<std::unique_ptr<VolumePlane>> planes_;
+};
+
+class Collisions {
+public:
+    Collisions();
+    ~Collisions();
+    int Count() const { return static_cast<int>(volumes_.size()); }
+    Volume* At(int i) const { return volumes_[static_cast<size_t>(i)].get(); }
+    void Add(std::unique_ptr<Volume> volume) { volumes_.push_back(std::move(volume)); }
+    void AddPlanes(ZertexList* planes);
+
+    int TreeSize();
+    int WriteTree(std::FILE* file, int at, ZertexList* vertices, ZertexList* planes);
+    // The subtree as it stands now, built from the volumes' final plane positions.
+    std::unique_ptr<Node> BuildTree() const;
+
+private:
+    std::vector<std::unique_ptr<Volume>> volumes_;
+};
+
+}  // namespace ase2bzm

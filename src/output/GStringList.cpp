@@ -1,0 +1,58 @@
+// String table lookups, ids and the STRN section writer.
+#include "output/GStringList.h"
+
+#include <cstring>
+
+#include "output/RecordIO.h"
+
+namespace ase2bzm {
+
+int GStringList::Find(const char* text) const {
+    auto it = firstIdByText_.find(text);
+    return it == firstIdByText_.end() ? -1 : it->second;
+}
+
+void GStringList::Append(const char* text) {
+    auto entry = std::make_unique<GString>(GString{nextId_, text});
+    firstIdByText_.try_emplace(entry->text, nextId_);
+    entryById_.try_emplace(nextId_, entries_.size());
+    nextId_ += static_cast<int32_t>(std::strlen(text)) + 1;
+    entries_.push_back(std::move(entry));
+}
+
+int GStringList::Add(const char* text) {
+    int found = Find(text);
+    if (found != -1) return found;
+    int id = nextId_;
+    Append(text);
+    return id;
+}
+
+const GString* GStringList::Get(int id) const {
+    auto it = entryById_.find(id);
+    return it == entryById_.end() ? nullptr : entries_[it->second].get();
+}
+
+std::string GStringList::Text(int id) const {
+    const GString* s = Get(id);
+    return s ? s->text : std::string("!Underbukser!\n");
+}
+
+void GStringList::Write(std::FILE* file) const {
+    if (file == nullptr) return;
+    WriteInt(file, kTagSTRN);
+    WriteInt(file, 0);
+    int size = DataSize();
+    WriteInt(file, size);
+    for (const auto& e : entries_) {
+        for (char ch : e->text) WriteByte(file, static_cast<unsigned char>(ch));
+        WriteByte(file, 0);
+    }
+    WriteByte(file, 0x7F);
+    while (size % 4 != 0) {
+        WriteByte(file, 0x20);
+        ++size;
+    }
+}
+
+}  // namespace ase2bzm

@@ -1,0 +1,52 @@
+// The vertex pool and the plane pool: entries in insertion order, found by exact value.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "output/Zertex.h"
+
+namespace ase2bzm {
+
+class ZertexList {
+public:
+    int Count() const { return static_cast<int>(entries_.size()); }
+    const Zertex* At(int i) const {
+        return i < 0 || i >= Count() ? nullptr : entries_[static_cast<size_t>(i)].get();
+    }
+    int Add(double w, double x, double y, double z);
+    int FindXYZ(double x, double y, double z) const;
+    int Find(const Zertex& z) const;
+    int AddVertex(double x, double y, double z);
+    int AddPlane(const Zertex& z);
+    void Write(std::FILE* file, int32_t tag) const;
+    int SectionSize() const { return 16 * Count() + 12; }
+
+private:
+    // Keys hold the compared components with -0.0 folded into +0.0, so that equal doubles share
+    // a key; an entry with a NaN component is never entered, as it equals nothing. Each map keeps
+    // the first position of its key, which is what a scan from position 0 would find.
+    struct Key3 {
+        double x, y, z;
+        bool operator==(const Key3& o) const { return x == o.x && y == o.y && z == o.z; }
+    };
+    struct Key4 {
+        double w, x, y, z;
+        bool operator==(const Key4& o) const { return w == o.w && x == o.x && y == o.y && z == o.z; }
+    };
+    struct Hash3 {
+        size_t operator()(const Key3& k) const;
+    };
+    struct Hash4 {
+        size_t operator()(const Key4& k) const;
+    };
+
+    std::vector<std::unique_ptr<Zertex>> entries_;
+    std::unordered_map<Key3, int, Hash3> byXYZ_;
+    std::unordered_map<Key4, int, Hash4> byWXYZ_;
+};
+
+}  // namespace ase2bzm
