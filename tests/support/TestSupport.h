@@ -15,6 +15,7 @@ inline std::string readAll(std::FILE* f) {
     char buffer[4096];
     size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
+    std::fseek(f, 0, SEEK_END);  // later traces append behind what was read
     return text;
 }
 
