@@ -5,18 +5,8 @@
 
 namespace ase2bzm {
 
-float AbsValue(float x) { return x >= 0 ? x : -x; }
-
 // The factor is the decimal 57.295779513, not 180/pi; stored planes and classifications rely on it.
 double AcosDegrees(double x) { return std::acos(x) * 57.295779513; }
-
-double PlaneEval(float a, float b, float c, float d, float x, float y, float z) {
-    double sum = static_cast<double>(a) * x;
-    sum = sum + static_cast<double>(b) * y;
-    sum = sum + static_cast<double>(c) * z;
-    sum = sum + static_cast<double>(d);
-    return sum;
-}
 
 int SegmentPlane(float a, float b, float c, float d, float x1, float y1, float z1, float x2, float y2, float z2,
                  float* t) {
