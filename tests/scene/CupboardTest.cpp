@@ -1,0 +1,134 @@
+// Tests of materials and the cupboard: lookup with its fall-back, texture names and base-name reduction.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "scene/Cupboard.h"
+
+namespace ase2bzm {
+namespace {
+
+std::unique_ptr<Material> material(int number, int subNumber, const std::string& texture) {
+    auto m = std::make_unique<Material>();
+    m->number = number;
+    m->subNumber = subNumber;
+    m->setTexture(texture);
+    return m;
+}
+
+// Registration order of a material 0 with three sub-materials, then a material 1 without any,
+// then a second (0, 1) that must never be found.
+Cupboard registeredCupboard() {
+    Cupboard c;
+    c.add(material(0, -1, "zero"));
+    c.add(material(0, 0, "zero.0"));
+    c.add(material(0, 1, "zero.1"));
+    c.add(material(0, 2, "zero.2"));
+    c.add(material(1, -1, "one"));
+    c.add(material(0, 1, "zero.1 again"));
+    c.add(material(2, -1, ""));
+    return c;
+}
+
+TEST(Cupboard, DefaultMaterial) {
+    Material m;
+    EXPECT_EQ(m.number, -1);
+    EXPECT_EQ(m.subNumber, -1);
+    EXPECT_EQ(m.texture, "");
+    EXPECT_EQ(m.red, 1.0f);
+    EXPECT_EQ(m.green, 1.0f);
+    EXPECT_EQ(m.blue, 1.0f);
+}
+
+TEST(Cupboard, FindTakesTheExactPairThenTheFirstWithTheNumber) {
+    Cupboard c = registeredCupboard();
+    ASSERT_EQ(c.count(), 7);
+    struct Case {
+        int number, subNumber;
+        int position;  // -1: not found
+    };
+    for (Case k : {Case{0, 1, 2}, Case{0, 2, 3}, Case{0, 0, 1}, Case{0, -1, 0}, Case{0, 5, 0}, Case{1, -1, 4},
+                   Case{1, 0, 4}, Case{1, 7, 4}, Case{-1, 0, -1}, Case{-1, -1, -1}, Case{3, -1, -1}, Case{2, 0, 6}}) {
+        SCOPED_TRACE(std::to_string(k.number) + ", " + std::to_string(k.subNumber));
+        EXPECT_EQ(c.find(k.number, k.subNumber), k.position < 0 ? nullptr : c.at(k.position));
+    }
+}
+
+TEST(Cupboard, FallBackTakesTheFirstOfTheNumberEvenIfItIsASubMaterial) {
+    Cupboard c;
+    c.add(material(3, 0, "sub"));
+    c.add(material(3, -1, "parent"));
+    EXPECT_EQ(c.find(3, 9), c.at(0));
+    EXPECT_EQ(c.find(3, -1), c.at(1));
+}
+
+TEST(Cupboard, TextureNameIsZeroOnlyWhenNoMaterialIsFound) {
+    Cupboard c = registeredCupboard();
+    EXPECT_EQ(c.textureName(0, 1), "zero.1");
+    EXPECT_EQ(c.textureName(0, 9), "zero");
+    EXPECT_EQ(c.textureName(-1, 0), "0");
+    EXPECT_EQ(c.textureName(5, 5), "0");
+    EXPECT_EQ(c.textureName(2, 4), "");  // found, with an empty texture
+    EXPECT_EQ(Cupboard().textureName(0, 0), "0");
+}
+
+TEST(Cupboard, AtIsBounded) {
+    Cupboard c = registeredCupboard();
+    EXPECT_EQ(c.at(-1), nullptr);
+    EXPECT_EQ(c.at(7), nullptr);
+    EXPECT_EQ(c.at(6)->number, 2);
+}
+
+TEST(Cupboard, SetTextureCopiesTheText) {
+    std::string path = "C:\\maps\\a.tga";
+    Material m;
+    m.setTexture(path);
+    path[0] = 'D';
+    EXPECT_EQ(m.texture, "C:\\maps\\a.tga");
+    m.setTexture("second.tga");
+    EXPECT_EQ(m.texture, "second.tga");
+}
+
+struct ReduceCase {
+    const char* path;
+    const char* base;
+};
+
+void PrintTo(const ReduceCase& c, std::ostream* os) { *os << '"' << c.path << '"'; }
+
+class ReduceTextureName : public ::testing::TestWithParam<ReduceCase> {};
+
+TEST_P(ReduceTextureName, KeepsTheBaseNameAfterTheLastBackslash) {
+    Material m;
+    m.setTexture(GetParam().path);
+    m.reduceTextureName();
+    EXPECT_EQ(m.texture, GetParam().base);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cupboard, ReduceTextureName,
+                         ::testing::Values(ReduceCase{"C:\\maps\\brick.tga", "brick"}, ReduceCase{"brick.tga", "brick"},
+                                           ReduceCase{"C:\\maps.old\\wall.old.tga", "wall"},
+                                           ReduceCase{"maps/brick.tga", "maps/brick"}, ReduceCase{"C:\\maps\\", ""},
+                                           ReduceCase{"C:\\maps\\noext", "noext"}, ReduceCase{"noext", "noext"},
+                                           ReduceCase{"", ""}, ReduceCase{".hidden", ""},
+                                           ReduceCase{"..\\..\\tex\\a b.c.d", "a b"},
+                                           ReduceCase{"textures/gothic/wall", "textures/gothic/wall"},
+                                           ReduceCase{"\\", ""}, ReduceCase{"CLIPPER", "CLIPPER"},
+                                           ReduceCase{"x\\Clipper", "Clipper"}));
+
+TEST(Cupboard, ReduceTextureNamesReachesEveryMaterialInOrder) {
+    Cupboard c;
+    c.add(material(0, -1, "C:\\a\\first.tga"));
+    c.add(material(0, 0, "second.bmp"));
+    c.add(material(1, -1, ""));
+    c.reduceTextureNames();
+    EXPECT_EQ(c.at(0)->texture, "first");
+    EXPECT_EQ(c.at(1)->texture, "second");
+    EXPECT_EQ(c.at(2)->texture, "");
+    EXPECT_EQ(c.textureName(0, 7), "first");
+}
+
+}  // namespace
+}  // namespace ase2bzm
