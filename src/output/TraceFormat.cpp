@@ -1,0 +1,189 @@
+// Trace field formatting: exact integer rounding for widened floats, snprintf for everything else.
+#include "output/TraceFormat.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+namespace ase2bzm {
+
+namespace {
+
+constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+constexpr uint32_t kPow10Int[] = {1,      10,      100,      1000,      10000,
+                                  100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr double kTwoTo64 = 18446744073709551616.0;
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+constexpr uint64_t kPow10Wide[] = {1ull,
+                                   10ull,
+                                   100ull,
+                                   1000ull,
+                                   10000ull,
+                                   100000ull,
+                                   1000000ull,
+                                   10000000ull,
+                                   100000000ull,
+                                   1000000000ull,
+                                   10000000000ull,
+                                   100000000000ull,
+                                   1000000000000ull,
+                                   10000000000000ull,
+                                   100000000000000ull,
+                                   1000000000000000ull,
+                                   10000000000000000ull,
+                                   100000000000000000ull,
+                                   1000000000000000000ull,
+                                   10000000000000000000ull};
+
+int digitCount(uint64_t n) {
+    int digits = 1;
+    while (digits < 20 && n >= kPow10Wide[digits]) ++digits;
+    return digits;
+}
+
+// Exactly `count` digits of n (n < 10^count), zero-padded, ending just before `end`.
+template <class Unsigned>
+void digitsBackward(char* end, Unsigned n, int count) {
+    for (; count >= 2; count -= 2) {
+        const Unsigned pair = n % 100;
+        n /= 100;
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * pair, 2);
+    }
+    if (count == 1) *--end = static_cast<char>('0' + n);
+}
+
+// Spaces that right-align a body of `length` in `width`, as printf pads without flags; returns
+// where the body starts. One fixed-size block of spaces compiles to a few vector stores where an
+// exact length would call the library; the bytes past the field lie in the caller's room.
+char* padField(char* out, size_t length, int width) {
+    static_assert(kMaxTraceWidth <= kMaxFieldBytes);
+    std::memset(out, ' ', kMaxTraceWidth);
+    return out + (std::max(length, static_cast<size_t>(width)) - length);
+}
+
+// The body is written in place, front to back: building it elsewhere and copying it over
+// reloads freshly stored bytes, which stalls on store forwarding.
+template <class Unsigned>
+size_t writeFixed(char* out, bool negative, Unsigned scaled, int precision, int width) {
+    const Unsigned unit = static_cast<Unsigned>(kPow10Int[precision]);
+    const Unsigned whole = scaled / unit;
+    const int wholeDigits = digitCount(whole);
+    const size_t length = (negative ? 1 : 0) + static_cast<size_t>(wholeDigits) +
+                          (precision > 0 ? static_cast<size_t>(precision) + 1 : 0);
+    char* p = padField(out, length, width);
+    if (negative) *p++ = '-';
+    p += wholeDigits;
+    digitsBackward(p, whole, wholeDigits);
+    if (precision > 0) {
+        *p++ = '.';
+        digitsBackward(p + precision, scaled - whole * unit, precision);
+    }
+    return static_cast<size_t>(p + precision - out);
+}
+
+size_t writeWord(char* out, bool negative, const char* word, int width) {
+    const size_t length = (negative ? 1 : 0) + 3;
+    char* p = padField(out, length, width);
+    if (negative) *p++ = '-';
+    std::memcpy(p, word, 3);
+    return static_cast<size_t>(p + 3 - out);
+}
+
+size_t viaSnprintf(char* out, double value, int width, int precision) {
+    const int n = std::snprintf(out, kMaxFieldBytes, "%*.*f", width, precision, value);
+    if (n < 0) return 0;
+    return std::min(static_cast<size_t>(n), kMaxFieldBytes - 1);
+}
+
+}  // namespace
+
+size_t formatFixed(char* out, double value, int width, int precision) {
+    width = std::clamp(width, 0, kMaxTraceWidth);
+    precision = std::clamp(precision, 0, kMaxTracePrecision);
+    // The sign bit alone decides the minus, so -0.0, -nan and negatives that round to zero keep it.
+    const bool negative = std::signbit(value);
+    if (std::isnan(value)) return writeWord(out, negative, "nan", width);
+    if (std::isinf(value)) return writeWord(out, negative, "inf", width);
+
+    // A float's 24-bit significand times 10^precision (at most 2^9 times a 21-bit odd factor)
+    // has at most 45 significant bits, so the scaled value is exact and the rounding below sees
+    // the true binary value, as printf's exact expansion does. Other doubles could round in the
+    // multiplication, and from 2^64 on the scaled value does not fit the integer; printf
+    // handles both.
+    const double magnitude = std::fabs(value);
+    const bool widenedFloat = magnitude <= FLT_MAX && static_cast<double>(static_cast<float>(magnitude)) == magnitude;
+    const double scaled = magnitude * kPow10[precision];
+    if (!widenedFloat || !(scaled < kTwoTo64)) return viaSnprintf(out, value, width, precision);
+
+    uint64_t n = static_cast<uint64_t>(scaled);
+    const double rest = scaled - static_cast<double>(n);  // exact: n is 0 or at least scaled / 2
+    if (rest > 0.5 || (rest == 0.5 && (n & 1) != 0)) ++n;
+
+    // Trace values are mostly small, and 32-bit division is several times cheaper than 64-bit.
+    if (n <= UINT32_MAX) return writeFixed(out, negative, static_cast<uint32_t>(n), precision, width);
+    return writeFixed(out, negative, n, precision, width);
+}
+
+size_t formatInt(char* out, int32_t value, int width) {
+    width = std::clamp(width, 0, kMaxTraceWidth);
+    // Negating in unsigned arithmetic keeps INT32_MIN defined.
+    const uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    return writeFixed(out, value < 0, magnitude, 0, width);
+}
+
+char* TraceLine::room(size_t bytes) {
+    if (heap_.empty()) {
+        if (size_ + bytes <= kInlineBytes) return inline_ + size_;
+        heap_.reserve(2 * (size_ + bytes));
+        heap_.assign(inline_, size_);
+    }
+    heap_.resize(size_ + bytes);
+    return heap_.data() + size_;
+}
+
+void TraceLine::commit(size_t bytes) {
+    size_ += bytes;
+    if (!heap_.empty()) heap_.resize(size_);
+}
+
+TraceLine& TraceLine::appendBytes(const char* bytes, size_t count) {
+    if (count == 0) return *this;
+    std::memcpy(room(count), bytes, count);
+    commit(count);
+    return *this;
+}
+
+TraceLine& TraceLine::appendFixed(double value, int width, int precision) {
+    // Formatting straight into the inline buffer saves a copy on every field of a short line.
+    if (heap_.empty() && size_ + kMaxFieldBytes <= kInlineBytes) {
+        size_ += formatFixed(inline_ + size_, value, width, precision);
+        return *this;
+    }
+    char field[kMaxFieldBytes];
+    return appendText({field, formatFixed(field, value, width, precision)});
+}
+
+TraceLine& TraceLine::appendInt(int32_t value, int width) {
+    if (heap_.empty() && size_ + kMaxFieldBytes <= kInlineBytes) {
+        size_ += formatInt(inline_ + size_, value, width);
+        return *this;
+    }
+    char field[kMaxFieldBytes];
+    return appendText({field, formatInt(field, value, width)});
+}
+
+bool TraceLine::write(std::FILE* file) {
+    bool ok = true;
+    if (file != nullptr && size_ > 0) ok = std::fwrite(data(), 1, size_, file) == size_;
+    clear();
+    return ok;
+}
+
+}  // namespace ase2bzm
