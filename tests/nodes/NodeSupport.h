@@ -1,0 +1,47 @@
+// Test helpers for node records: write a tree at an offset, turn words into bytes, build number lists.
+#pragma once
+
+#include <memory>
+
+#include "nodes/Node.h"
+#include "nodes/Node10.h"
+#include "output/BytesSupport.h"
+#include "output/RecordIO.h"
+
+namespace ase2bzm::test {
+
+struct WrittenTree {
+    Bytes bytes;  // byte i of the file stands for offset i
+    int root = -1;
+};
+
+// Pads the file with `at` bytes so that file positions and record offsets coincide.
+inline WrittenTree writeTree(Node& node, int at, ZertexList* vertices = nullptr, ZertexList* planes = nullptr) {
+    WrittenTree out;
+    out.bytes = bytesWritten([&](std::FILE* f) {
+        for (int i = 0; i < at; ++i) std::fputc(0xEE, f);
+        out.root = node.Write(f, at, vertices, planes);
+    });
+    return out;
+}
+
+// The words a node's subtree wrote, behind the padding.
+inline std::vector<uint32_t> recordWords(Node& node, int at, ZertexList* vertices = nullptr,
+                                         ZertexList* planes = nullptr) {
+    return wordsOf(writeTree(node, at, vertices, planes).bytes, static_cast<size_t>(at));
+}
+
+inline Bytes bytesOfWords(const std::vector<uint32_t>& words) {
+    Bytes b;
+    for (uint32_t w : words)
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>((w >> (8 * i)) & 0xFF));
+    return b;
+}
+
+inline std::unique_ptr<Node10> numbers(std::initializer_list<int32_t> values) {
+    auto n = std::make_unique<Node10>();
+    for (int32_t v : values) n->AddNumber(v);
+    return n;
+}
+
+}  // namespace ase2bzm::test
