@@ -1,0 +1,145 @@
+// End-to-end failures of the converter: arguments, the three opens and a failing write, with their exit status,
+// messages and what they leave behind.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/ConverterRun.h"
+
+namespace ase2bzm::e2e {
+namespace {
+
+constexpr const char* kTriangle = R"(*GEOMOBJECT {
+	*MESH {
+		*MESH_VERTEX    0	0.0000	0.0000	0.0000
+		*MESH_VERTEX    1	1.0000	0.0000	0.0000
+		*MESH_VERTEX    2	0.0000	1.0000	0.0000
+		*MESH_FACE    0:    A:    0 B:    1 C:    2 AB:    1 BC:    1 CA:    1	 *MESH_SMOOTHING 1 	*MESH_MTLID 0
+	}
+}
+)";
+
+// The whole run for kTriangle: no material, so colour 0xFFFF7FBF and the texture name "0".
+const std::string kTriangleStdout =
+    "...end PolyList creation \n"
+    "@@ type 6\n"
+    "PolyList::CreateBZM.  Number of polys:    1\n"
+    "[0x  5]: string id:    0, '0', class :   3\n"
+    "[0x81F]: col 0xFFFF7FBF,   3 vertices\n"
+    "[   0]: vtx:      0, tx,ty: (0.00, 0.00)\n"
+    "[   1]: vtx:      1, tx,ty: (0.00, 0.00)\n"
+    "[   2]: vtx:      2, tx,ty: (0.00, 0.00)\n"
+    "\n";
+
+const std::string kTrianglePolyDump =
+    "  Plane (      0.000,       0.000,       1.000)      -0.000\n"
+    "  InFront:   0, InBack:   0, OnFront:   0, OnBack:   0, Crossing:   0\n"
+    "    (   0.000,    0.000,    0.000) tx( 0.00000,  0.00000), (1.000000, 1.000000, 1.000000)\n"
+    "    (   1.000,    0.000,    0.000) tx( 0.00000,  0.00000), (1.000000, 1.000000, 1.000000)\n"
+    "    (   0.000,    1.000,    0.000) tx( 0.00000,  0.00000), (1.000000, 1.000000, 1.000000)\n";
+
+const std::string kTriangleLog = "PolyList with 1 polys\n" + kTrianglePolyDump +
+                                 "Plane of best splitter [0]: (0.000000, 0.000000, 1.000000) x -0.000000\n"
+                                 "Side of poly [    0]: 2 (xdOnFront)\n"
+                                 "The polylists/bspnodes after sorting contain:\n"
+                                 "--BSPNode::infront---\n"
+                                 "--BSPNode::inback----\n"
+                                 "--PolyList::onfront--\n"
+                                 "PolyList with 1 polys\n" +
+                                 kTrianglePolyDump +
+                                 "--PolyList::onback---\n"
+                                 "##    0    1    0    0 ##\n";
+
+Words triangleFile() {
+    Words w;
+    w.tag("BZM4").i(1).i(204);
+    w.tag("XYZS").i(0).i(48).vertex(0, 0, 0).vertex(1, 0, 0).vertex(0, 1, 0);
+    w.tag("PLAN").i(0).i(16).plane(0, 0, 1, -0.0f);
+    w.tag("STRN").i(0).i(3).raw(std::string("0\0\x7F ", 4));
+    w.tag("PRIM").i(0).i(88);
+    w.i(76);
+    w.i(0x81F).i(0).i(0xFFFF7FBF).i(3).f(0).f(0).f(0).f(0).f(0).f(0).i(0).i(1).i(2);
+    w.i(5).i(4).i(5).i(0).i(3);
+    w.i(6).i(0).i(56);
+    return w;
+}
+
+enum class Log { Absent, Empty, FullTrace };
+
+struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> directories;  // made in the working directory before the run
+    int status;
+    std::string out;
+    std::string err;
+    Log log;
+    const char* output;  // file the run must (status 0) or must not have made; nullptr when none applies
+};
+
+const std::string kUsage = "usage: ase2bzm INPUT.ase OUTPUT.bzm\n";
+
+const Case kCases[] = {
+    {"NoArguments", {}, {}, 1, "", kUsage, Log::Absent, nullptr},
+    {"OnlyTheInput", {"scene.ase"}, {}, 1, "", kUsage, Log::Absent, nullptr},
+    {"ExtraArgumentsAreIgnored", {"scene.ase", "out.bzm", "more"}, {}, 0, kTriangleStdout, "", Log::FullTrace,
+     "out.bzm"},
+    {"LogCannotBeOpened", {"scene.ase", "out.bzm"}, {"zorvexout.txt"}, 255,
+     "could not open output file 'zorvexout.txt'\n", "", Log::Absent, "out.bzm"},
+    {"MissingInput", {"missing.ase", "out.bzm"}, {}, 254, "Error opening file: 'missing.ase'\n", "", Log::Empty,
+     "out.bzm"},
+    {"DirectoryAsInput", {"scenes", "out.bzm"}, {"scenes"}, 254, "Error opening file: 'scenes'\n", "", Log::Empty,
+     "out.bzm"},
+    {"OutputCannotBeOpened", {"scene.ase", "no-such-dir/out.bzm"}, {}, 253,
+     kTriangleStdout + "Error when opening 'no-such-dir/out.bzm' for output.", "", Log::FullTrace, nullptr},
+    {"OutputCannotBeWritten", {"scene.ase", "/dev/full"}, {}, 253,
+     kTriangleStdout + "Error when writing '/dev/full'.\n", "", Log::FullTrace, nullptr},
+};
+
+class CommandLine : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CommandLine, ExitStatusMessagesAndLeftovers) {
+    const Case& c = GetParam();
+    Workspace ws;
+    ws.put("scene.ase", kTriangle);
+    for (const auto& dir : c.directories) fs::create_directory(ws.work() / dir);
+    RunResult r = ws.run(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    switch (c.log) {
+        case Log::Absent:
+            EXPECT_FALSE(fs::is_regular_file(ws.log()));
+            break;
+        case Log::Empty:
+            ASSERT_TRUE(fs::is_regular_file(ws.log()));
+            EXPECT_EQ(fs::file_size(ws.log()), 0u);
+            break;
+        case Log::FullTrace:
+            EXPECT_EQ(readFile(ws.log()), kTriangleLog);
+            break;
+    }
+    if (c.output == nullptr) return;
+    if (c.status == 0)
+        EXPECT_TRUE(sameBytes(readFile(ws.work() / c.output), triangleFile()));
+    else
+        EXPECT_FALSE(fs::exists(ws.work() / c.output));
+}
+
+TEST(CommandLineRerun, ARunTruncatesTheLogAndTheOutputOfTheRunBefore) {
+    Workspace ws;
+    ws.put("scene.ase", kTriangle);
+    writeFile(ws.log(), std::string(5000, 'x'));
+    writeFile(ws.work() / "out.bzm", std::string(5000, 'y'));
+    RunResult r = ws.run({"scene.ase", "out.bzm"});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(readFile(ws.log()), kTriangleLog);
+    EXPECT_TRUE(sameBytes(readFile(ws.work() / "out.bzm"), triangleFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ase2bzm::e2e
