@@ -1,10 +1,24 @@
 // Small numeric helpers shared by the polygon geometry and the line routing.
 #pragma once
 
+#include <limits>
+
 namespace ase2bzm {
 
 // Every stored geometric value passes through here: formulas run in double, storage is single.
-inline float roundToFloat(double value) { return static_cast<float>(value); }
+// Rounds to nearest like the hardware conversion, also beyond the float range, where a plain
+// cast would be undefined: up to half an ulp above FLT_MAX stays FLT_MAX, anything larger is
+// infinity.
+inline float roundToFloat(double value) {
+    constexpr double kLargestFinite = 3.4028234663852886e38;  // FLT_MAX
+    constexpr double kOverflow = 3.4028235677973366e38;        // 2^128 - 2^103, rounds up to infinity
+    if (value > kLargestFinite || value < -kLargestFinite) [[unlikely]] {
+        float magnitude = (value > 0 ? value : -value) < kOverflow ? static_cast<float>(kLargestFinite)
+                                                                   : std::numeric_limits<float>::infinity();
+        return value > 0 ? magnitude : -magnitude;
+    }
+    return static_cast<float>(value);
+}
 
 inline float AbsValue(float x) { return x >= 0 ? x : -x; }
 double AcosDegrees(double x);
