@@ -1,0 +1,262 @@
+// Scoring a BSP node's polygons, choosing its splitter and sorting its polygons against it.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bsp/BSPNode.h"
+#include "geometry/GeometryFixtures.h"
+#include "scene/Cupboard.h"
+#include "support/TestSupport.h"
+
+namespace ase2bzm {
+namespace {
+
+using test::at;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+struct Counters {
+    int inFront, inBack, onFront, onBack, crossing;
+};
+
+void expectCounters(const Poly& p, Counters c) {
+    EXPECT_EQ(p.inFront, c.inFront);
+    EXPECT_EQ(p.inBack, c.inBack);
+    EXPECT_EQ(p.onFront, c.onFront);
+    EXPECT_EQ(p.onBack, c.onBack);
+    EXPECT_EQ(p.crossing, c.crossing);
+}
+
+TEST(ScorePolys, CountsEveryOtherPolygonAgainstEachPlane) {
+    BSPNode node;
+    node.polys.add(test::floorAt(0));
+    node.polys.add(test::floorAt(1));
+    node.polys.add(test::ceilingAt(0));
+    node.polys.add(test::polyOf({at(2, 0, -1), at(3, 0, -1), at(2, 0, 2)}));  // the plane y = 0, facing -y
+    for (auto& p : node.polys.polys) {
+        p->plane = Plane(1, 0, 0, 0);
+        p->inFront = p->inBack = p->onFront = p->onBack = p->crossing = 9;
+    }
+    test::TraceCapture trace;
+    node.scorePolys();
+
+    EXPECT_EQ(node.polys.at(2)->plane.c, -1);
+    EXPECT_EQ(node.polys.at(3)->plane.b, -1);
+    expectCounters(*node.polys.at(0), {1, 0, 0, 1, 1});
+    expectCounters(*node.polys.at(1), {0, 2, 0, 0, 1});
+    expectCounters(*node.polys.at(2), {0, 1, 0, 1, 1});
+    expectCounters(*node.polys.at(3), {0, 3, 0, 0, 0});
+
+    const std::string log = trace.log();
+    EXPECT_EQ(log.rfind("PolyList with 4 polys\n", 0), 0u);
+    size_t from = 0;
+    for (const char* line : {"  InFront:   1, InBack:   0, OnFront:   0, OnBack:   1, Crossing:   1\n",
+                             "  InFront:   0, InBack:   2, OnFront:   0, OnBack:   0, Crossing:   1\n",
+                             "  InFront:   0, InBack:   1, OnFront:   0, OnBack:   1, Crossing:   1\n",
+                             "  InFront:   0, InBack:   3, OnFront:   0, OnBack:   0, Crossing:   0\n"}) {
+        size_t found = log.find(line, from);
+        ASSERT_NE(found, std::string::npos) << line;
+        from = found + 1;
+    }
+}
+
+TEST(ScorePolys, OnEitherCountsNowhere) {
+    BSPNode node;
+    node.polys.add(test::floorAt(0));
+    node.polys.add(test::polyOf({at(0, 0, 0), at(1, 0, 0), at(kNaN, 0, 0)}));  // its plane is NaN
+    test::TraceCapture trace;
+    node.scorePolys();
+    expectCounters(*node.polys.at(0), {0, 0, 0, 0, 0});
+    expectCounters(*node.polys.at(1), {0, 0, 0, 0, 0});
+}
+
+struct Candidate {
+    uint8_t clipper;
+    int inFront, inBack, crossing, onFront;
+};
+
+struct ChooseCase {
+    const char* name;
+    std::vector<Candidate> polys;
+    int chosen;  // -1: none
+};
+
+TEST(ChooseSplitter, PassesPreferCleanClippersThenClippersThenCleanPolygons) {
+    const ChooseCase cases[] = {
+        {"a crossing clipper beats a clean plain polygon", {{0, 1, 1, 0, 0}, {1, 5, 0, 3, 0}}, 1},
+        {"a clean clipper beats every score", {{0, 0, 0, 0, 0}, {1, 9, 0, 2, 0}, {1, 7, 0, 0, 0}}, 2},
+        {"clean before crossing", {{0, 0, 0, 1, 0}, {0, 4, 0, 0, 0}}, 1},
+        {"all crossing: lowest score", {{0, 5, 0, 1, 0}, {0, 1, 3, 2, 0}, {0, 3, 1, 1, 0}}, 1},
+        {"equal scores: the earlier wins", {{0, 3, 0, 1, 0}, {0, 2, 1, 0, 0}, {0, 1, 2, 0, 0}}, 1},
+        {"the score is an absolute difference", {{0, 0, 5, 0, 0}, {0, 4, 0, 0, 0}}, 1},
+        {"on-plane counts play no part", {{0, 2, 0, 0, 99}, {0, 3, 0, 0, 0}}, 0},
+        {"pass 1 starts at ten million", {{1, 10000000, 0, 0, 0}, {1, 5, 0, 1, 0}}, 1},
+        {"just below ten million", {{1, 9999999, 0, 0, 0}, {1, 5, 0, 1, 0}}, 0},
+        {"pass 2 starts at a hundred million", {{1, 50000000, 0, 1, 0}, {0, 0, 0, 0, 0}}, 0},
+        {"pass 3 starts at a hundred million", {{0, 50000000, 0, 0, 0}, {0, 1, 0, 1, 0}}, 0},
+        {"no pass takes a hundred million", {{0, 100000000, 0, 0, 0}}, -1},
+        {"just below a hundred million", {{0, 99999999, 0, 1, 0}}, 0},
+        {"no polygons", {}, -1},
+    };
+    for (const ChooseCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        BSPNode node;
+        node.plane = Plane(0, 1, 0, -42);
+        for (size_t i = 0; i < k.polys.size(); ++i) {
+            auto p = test::floorAt(0);
+            p->plane = Plane(0, 0, 1, static_cast<float>(i + 1));
+            p->clipper = k.polys[i].clipper;
+            p->inFront = k.polys[i].inFront;
+            p->inBack = k.polys[i].inBack;
+            p->crossing = k.polys[i].crossing;
+            p->onFront = k.polys[i].onFront;
+            p->onBack = k.polys[i].onFront;
+            node.polys.add(std::move(p));
+        }
+        test::TraceCapture trace;
+        testing::internal::CaptureStderr();
+        node.chooseSplitter();
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (k.chosen < 0) {
+            EXPECT_EQ(err, "ARSE!\n");
+            EXPECT_EQ(trace.log(), "");
+            EXPECT_EQ(node.plane.b, 1);
+            EXPECT_EQ(node.plane.d, -42);
+        } else {
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(node.plane.d, static_cast<float>(k.chosen + 1));
+            std::ostringstream line;
+            line << "Plane of best splitter [" << k.chosen << "]: (0.000000, 0.000000, 1.000000) x "
+                 << k.chosen + 1 << ".000000\n";
+            EXPECT_EQ(trace.log(), line.str());
+        }
+    }
+}
+
+TEST(SortPolys, SinglePolygonOffThePlaneGoesToAnOnListSilently) {
+    const struct {
+        float z;
+        bool toOnFront;
+    } cases[] = {{3, true}, {-3, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.z);
+        BSPNode node;
+        node.polys.add(test::planed(test::floorAt(k.z)));
+        node.plane = Plane(0, 0, 1, 0);
+        test::TraceCapture trace;
+        node.sortPolys(nullptr);
+        EXPECT_EQ(trace.log(), "");
+        EXPECT_EQ(node.infront, nullptr);
+        EXPECT_EQ(node.inback, nullptr);
+        PolyList* target = k.toOnFront ? node.onfront.get() : node.onback.get();
+        PolyList* other = k.toOnFront ? node.onback.get() : node.onfront.get();
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(other, nullptr);
+        ASSERT_EQ(target->count(), 1);
+        EXPECT_EQ(target->at(0)->points[0].z, k.z);
+        EXPECT_NE(target->at(0), node.polys.at(0));
+    }
+}
+
+TEST(SortPolys, EmptyNodeDoesNothing) {
+    BSPNode node;
+    test::TraceCapture trace;
+    node.sortPolys(nullptr);
+    EXPECT_EQ(trace.log(), "");
+    EXPECT_EQ(node.onfront, nullptr);
+    EXPECT_EQ(node.infront, nullptr);
+}
+
+TEST(SortPolys, OnEitherGoesToBothLists) {
+    BSPNode node;
+    auto p = test::floorAt(0);
+    p->plane = Plane(kNaN, 0, 1, 0);
+    node.polys.add(std::move(p));
+    node.plane = Plane(0, 0, 1, 0);
+    test::TraceCapture trace;
+    node.sortPolys(nullptr);
+    ASSERT_NE(node.onfront, nullptr);
+    ASSERT_NE(node.onback, nullptr);
+    EXPECT_EQ(node.onfront->count(), 1);
+    EXPECT_EQ(node.onback->count(), 1);
+    EXPECT_NE(node.onfront->at(0), node.onback->at(0));
+    EXPECT_EQ(trace.log().rfind("Side of poly [    0]: 4 (xdOnEither)\n", 0), 0u);
+}
+
+// Lines of a sort trace that name a decision or a group, without corner and plane dumps.
+std::vector<std::string> skeleton(const std::string& log) {
+    std::vector<std::string> out;
+    std::istringstream in(log);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line == "------------------") continue;
+        for (const char* prefix : {"Side of", "Splitting", "The polylists", "--", "PolyList with"})
+            if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    }
+    return out;
+}
+
+TEST(SortPolys, DistributesCopiesAndSplitPiecesAndTracesTheGroups) {
+    Cupboard cupboard;
+    test::addMaterial(cupboard, 1, -1, "CLIPPER");
+    BSPNode node;
+    node.polys.add(test::planed(test::floorAt(1)));
+    node.polys.add(test::planed(test::floorAt(-1)));
+    node.polys.add(test::planed(test::floorAt(0)));
+    node.polys.add(test::planed(test::ceilingAt(0)));
+    auto crossing = test::planed(test::polyOf({at(0, 0, -1), at(1, 0, 1), at(0, 1, 1)}));
+    crossing->materialRef = 1;
+    node.polys.add(std::move(crossing));
+    node.plane = Plane(0, 0, 1, 0);
+    test::TraceCapture trace;
+    node.sortPolys(&cupboard);
+
+    EXPECT_EQ(skeleton(trace.log()), (std::vector<std::string>{
+                                         "Side of poly [    0]: 0 (xdInFront)",
+                                         "Side of poly [    1]: 1 (xdInBack)",
+                                         "Side of poly [    2]: 2 (xdOnFront)",
+                                         "Side of poly [    3]: 3 (xdOnBack)",
+                                         "Side of poly [    4]: 5 (xdCrossing)",
+                                         "Splitting polygon of 3 points...",
+                                         "The polylists/bspnodes after sorting contain:",
+                                         "--BSPNode::infront---",
+                                         "PolyList with 2 polys",
+                                         "--BSPNode::inback----",
+                                         "PolyList with 2 polys",
+                                         "--PolyList::onfront--",
+                                         "PolyList with 1 polys",
+                                         "--PolyList::onback---",
+                                         "PolyList with 1 polys",
+                                     }));
+    ASSERT_NE(node.infront, nullptr);
+    ASSERT_NE(node.inback, nullptr);
+    ASSERT_EQ(node.infront->polys.count(), 2);
+    ASSERT_EQ(node.inback->polys.count(), 2);
+    EXPECT_EQ(node.infront->polys.at(0)->points[0].z, 1);
+    EXPECT_EQ(node.inback->polys.at(0)->points[0].z, -1);
+    EXPECT_EQ(node.onfront->at(0)->plane.c, 1);
+    EXPECT_EQ(node.onback->at(0)->plane.c, -1);
+
+    // Front piece X1, B, C, X2 and back piece A, X1, X2, with X1 = (0.5, 0, 0) and X2 = (0, 0.5, 0).
+    const Poly& front = *node.infront->polys.at(1);
+    const Poly& back = *node.inback->polys.at(1);
+    ASSERT_EQ(front.count(), 4);
+    ASSERT_EQ(back.count(), 3);
+    EXPECT_EQ(front.points[0].x, 0.5f);
+    EXPECT_EQ(front.points[1].x, 1);
+    EXPECT_EQ(front.points[3].y, 0.5f);
+    EXPECT_EQ(back.points[0].z, -1);
+    EXPECT_EQ(back.points[2].y, 0.5f);
+    // The pieces went through the cupboard; the node's own polygon is unchanged.
+    EXPECT_EQ(front.clipper, 1);
+    EXPECT_EQ(back.clipper, 1);
+    EXPECT_EQ(node.polys.at(4)->clipper, 0);
+    EXPECT_EQ(node.polys.count(), 5);
+    EXPECT_EQ(node.infront->built, 0);
+}
+
+}  // namespace
+}  // namespace ase2bzm

@@ -1,0 +1,49 @@
+// Small builders for corners, polygons and materials shared by the geometry and BSP tests.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "geometry/Poly.h"
+#include "scene/Cupboard.h"
+
+namespace ase2bzm::test {
+
+inline uint32_t bitsOf(float f) { return std::bit_cast<uint32_t>(f); }
+
+inline APoint at(float x, float y, float z) { return APoint(x, y, z, 0, 0, 0, 0, 0); }
+
+inline std::unique_ptr<Poly> polyOf(std::initializer_list<APoint> corners) {
+    auto p = std::make_unique<Poly>();
+    for (const APoint& c : corners) p->addPoint(c);
+    return p;
+}
+
+// The triangle (0,0,z), (1,0,z), (0,1,z): in the plane z, facing +z.
+inline std::unique_ptr<Poly> floorAt(float z) { return polyOf({at(0, 0, z), at(1, 0, z), at(0, 1, z)}); }
+// The same triangle wound the other way, facing -z.
+inline std::unique_ptr<Poly> ceilingAt(float z) { return polyOf({at(0, 0, z), at(0, 1, z), at(1, 0, z)}); }
+
+inline std::unique_ptr<Poly> planed(std::unique_ptr<Poly> p) {
+    p->computePlane();
+    return p;
+}
+
+inline Material& addMaterial(Cupboard& cupboard, int number, int subNumber, const std::string& texture,
+                             float red = 1, float green = 1, float blue = 1) {
+    auto m = std::make_unique<Material>();
+    m->number = number;
+    m->subNumber = subNumber;
+    m->texture = texture;
+    m->red = red;
+    m->green = green;
+    m->blue = blue;
+    Material& ref = *m;
+    cupboard.add(std::move(m));
+    return ref;
+}
+
+}  // namespace ase2bzm::test

@@ -1,0 +1,151 @@
+// Plane computation from corners, point classification and the crossing point of a segment.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+#include "geometry/GeometryFixtures.h"
+#include "geometry/Plane.h"
+#include "geometry/Poly.h"
+
+namespace ase2bzm {
+namespace {
+
+using test::at;
+using test::bitsOf;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+struct PlaneCase {
+    const char* name;
+    std::vector<APoint> corners;
+    uint32_t a, b, c, d;  // expected bit patterns
+};
+
+TEST(ComputePlane, GivesTheNormalisedPlaneOfTheFirstThreeCorners) {
+    const uint32_t one = 0x3F800000, minusOne = 0xBF800000, zero = 0, minusZero = 0x80000000;
+    const PlaneCase cases[] = {
+        {"no corners", {}, zero, zero, zero, zero},
+        {"one corner", {at(1, 2, 3)}, zero, zero, zero, zero},
+        {"two corners", {at(0, 0, 0), at(1, 0, 0)}, zero, zero, zero, zero},
+        {"collinear", {at(0, 0, 0), at(1, 1, 1), at(2, 2, 2)}, zero, zero, one, zero},
+        {"coincident", {at(1, 2, 3), at(1, 2, 3), at(1, 2, 3)}, zero, zero, one, zero},
+        {"first three collinear, fourth off the line", {at(0, 0, 0), at(1, 0, 0), at(2, 0, 0), at(0, 1, 0)},
+         zero, zero, one, zero},
+        // The sum at the second corner is +0, so d is its negation -0.
+        {"counter-clockwise in z = 0", {at(0, 0, 0), at(1, 0, 0), at(0, 1, 0)}, zero, zero, one, minusZero},
+        {"clockwise in z = 0", {at(0, 0, 0), at(0, 1, 0), at(1, 0, 0)}, zero, zero, minusOne, minusZero},
+        {"raised to z = 2", {at(0, 0, 2), at(1, 0, 2), at(0, 1, 2)}, zero, zero, one, 0xC0000000},
+        {"later corners ignored", {at(0, 0, 2), at(1, 0, 2), at(0, 1, 2), at(7, 7, 7)}, zero, zero, one,
+         0xC0000000},
+        {"normal of length 12", {at(0, 0, 0), at(3, 0, 0), at(0, 0, 4)}, zero, minusOne, zero, minusZero},
+        // 1 / float(sqrt 3) rounded to float; d is -b at the second corner (0, 1, 0).
+        {"tilted", {at(1, 0, 0), at(0, 1, 0), at(0, 0, 1)}, 0x3F13CD3A, 0x3F13CD3A, 0x3F13CD3A, 0xBF13CD3A},
+        // The cross product is kept in double: rounding any one of its components to float first
+        // changes c, and rounding nx or ny changes a too.
+        {"cross product kept in double",
+         {at(1.6f, 2.1f, 0.6f), at(-0.2f, 2.9f, -2.2f), at(2.6f, -0.7f, -2.4f)},
+         0xBF3E2441, 0xBF184308, 0x3E9D7605, 0x40102F3E},
+    };
+    for (const PlaneCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        Poly p;
+        for (const APoint& c : k.corners) p.addPoint(c);
+        p.plane = Plane(9, 9, 9, 9);
+        p.computePlane();
+        EXPECT_EQ(bitsOf(p.plane.a), k.a);
+        EXPECT_EQ(bitsOf(p.plane.b), k.b);
+        EXPECT_EQ(bitsOf(p.plane.c), k.c);
+        EXPECT_EQ(bitsOf(p.plane.d), k.d);
+    }
+}
+
+TEST(ClassifyPoint, EpsilonIsStrictAndNaNLiesOnThePlane) {
+    struct Case {
+        Plane plane;
+        APoint point;
+        Side expected;
+    } cases[] = {
+        {Plane(0, 0, 1, 0), at(0, 0, 0.001f), xdInFront},  // exactly the epsilon is not "on"
+        {Plane(0, 0, 1, 0), at(0, 0, 0.0009f), xdOnEither},
+        {Plane(0, 0, 1, 0), at(0, 0, -0.001f), xdInBack},
+        {Plane(0, 0, 1, 0), at(0, 0, -0.0009f), xdOnEither},
+        {Plane(0, 0, 1, 0), at(5, -5, 0), xdOnEither},
+        {Plane(0, 0, 1, 0), at(0, 0, 3), xdInFront},
+        {Plane(0, 0, 1, 0), at(0, 0, -3), xdInBack},
+        // 2.001f - 2 is 0.00099992..., below the float epsilon 0.0010000000475.
+        {Plane(0, 0, 1, -2), at(0, 0, 2.001f), xdOnEither},
+        {Plane(0, 0, 1, -2), at(0, 0, 1), xdInBack},
+        {Plane(0, 0, 1, 0), at(0, 0, kNaN), xdOnEither},
+        {Plane(kNaN, 0, 1, 0), at(1, 0, 5), xdOnEither},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "plane d " << k.plane.d << ", point z " << k.point.z);
+        EXPECT_EQ(k.plane.classifyPoint(k.point), k.expected);
+    }
+}
+
+TEST(ClassifyPoint, PolygonUsesItsStoredPlane) {
+    Poly p;
+    p.plane = Plane(0, 0, 1, -2);
+    EXPECT_EQ(p.classifyPoint(at(0, 0, 3)), xdInFront);
+    EXPECT_EQ(p.classifyPoint(at(0, 0, 1)), xdInBack);
+    EXPECT_EQ(p.classifyPoint(at(0, 0, 2)), xdOnEither);
+}
+
+TEST(IntersectSegment, MidpointInterpolatesAllEightComponents) {
+    const Plane z0(0, 0, 1, 0);
+    const APoint from(2, 4, -1, 0, 1, 0, 1, 0.25f);
+    const APoint to(4, 8, 1, 1, 0, 1, 0, 0.75f);
+    auto x = z0.intersectSegment(from, to);
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->x, 3);
+    EXPECT_EQ(x->y, 6);
+    EXPECT_EQ(x->z, 0);
+    EXPECT_EQ(x->u, 0.5f);
+    EXPECT_EQ(x->v, 0.5f);
+    EXPECT_EQ(x->r, 0.5f);
+    EXPECT_EQ(x->g, 0.5f);
+    EXPECT_EQ(x->b, 0.5f);
+}
+
+TEST(IntersectSegment, TouchingEndsGiveTheEndItself) {
+    const Plane z0(0, 0, 1, 0);
+    auto atStart = z0.intersectSegment(APoint(1, 2, 0, 0.25f, 0, 0, 0, 0), APoint(5, 6, 4, 1, 0, 0, 0, 0));
+    ASSERT_NE(atStart, nullptr);
+    EXPECT_EQ(atStart->x, 1);
+    EXPECT_EQ(atStart->u, 0.25f);
+    auto atEnd = z0.intersectSegment(APoint(1, 2, 4, 0, 0, 0, 0, 0), APoint(5, 6, 0, 0.75f, 0, 0, 0, 0));
+    ASSERT_NE(atEnd, nullptr);
+    EXPECT_EQ(atEnd->x, 5);
+    EXPECT_EQ(atEnd->z, 0);
+    EXPECT_EQ(atEnd->u, 0.75f);
+}
+
+TEST(IntersectSegment, NothingWhenParallelOrOutsideTheSegment) {
+    const Plane z0(0, 0, 1, 0);
+    EXPECT_EQ(z0.intersectSegment(at(0, 0, 1), at(5, 3, 1)), nullptr);    // den = 0
+    EXPECT_EQ(z0.intersectSegment(at(0, 0, 0), at(5, 3, 0)), nullptr);    // in the plane: den = 0
+    EXPECT_EQ(z0.intersectSegment(at(0, 0, 1), at(0, 0, 2)), nullptr);    // t = -1
+    EXPECT_EQ(z0.intersectSegment(at(0, 0, -2), at(0, 0, -1)), nullptr);  // t = 2
+}
+
+TEST(IntersectSegment, EachComponentIsRoundedOnceFromDouble) {
+    // t = 2.4f / 2.5000001f = 0.96000004f; stepping through float products would give y 0x3E6D9170,
+    // z exactly 0 and u 0x3F3126EA instead.
+    const APoint from(0.9f, -1.4f, 2.4f, 0.5f, 1.0f, 0.2f, 0.0f, 1.0f);
+    const APoint to(2.9f, 0.3f, -0.1f, 0.7f, 0.3f, 0.6f, 1.0f, 0.0f);
+    auto x = Plane(0, 0, 1, 0).intersectSegment(from, to);
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(bitsOf(x->x), 0x40347AE2u);
+    EXPECT_EQ(bitsOf(x->y), 0x3E6D916Eu);
+    EXPECT_EQ(bitsOf(x->z), 0xB3C7AE15u);
+    EXPECT_EQ(bitsOf(x->u), 0x3F3126E9u);
+    EXPECT_EQ(bitsOf(x->v), 0x3EA7EF9Du);
+    EXPECT_EQ(bitsOf(x->r), 0x3F158107u);
+    EXPECT_EQ(bitsOf(x->g), 0x3F75C290u);
+    EXPECT_EQ(bitsOf(x->b), 0x3D23D700u);
+}
+
+}  // namespace
+}  // namespace ase2bzm

@@ -1,0 +1,215 @@
+// Polygon lists: growth, reset, the clipper mark, creation from the scene's faces and the dump.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "geometry/GeometryFixtures.h"
+#include "geometry/PolyList.h"
+#include "scene/Cupboard.h"
+#include "scene/Scene.h"
+#include "support/TestSupport.h"
+
+namespace ase2bzm {
+namespace {
+
+using test::at;
+
+TEST(PolyListGrowth, NewListGrowsFromFiveByThree) {
+    PolyList list;
+    const int expected[] = {5, 5, 5, 5, 5, 8, 8, 8, 11, 11, 11, 14};
+    for (int i = 0; i < 12; ++i) {
+        list.add(test::floorAt(static_cast<float>(i)));
+        EXPECT_EQ(list.capacity, expected[i]) << "after polygon " << i + 1;
+    }
+    EXPECT_EQ(list.count(), 12);
+    EXPECT_EQ(list.at(11)->points[0].z, 11);
+}
+
+TEST(PolyListGrowth, ResetEmptiesAndGivesRoomForTwenty) {
+    PolyList list;
+    for (int i = 0; i < 7; ++i) list.add(test::floorAt(0));
+    list.reset();
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(list.capacity, 20);
+    for (int i = 0; i < 20; ++i) list.add(test::floorAt(0));
+    EXPECT_EQ(list.capacity, 20);
+    list.add(test::floorAt(0));
+    EXPECT_EQ(list.capacity, 23);
+    EXPECT_EQ(list.count(), 21);
+}
+
+TEST(PolyListGrowth, NoRoomStartsTheListAfresh) {
+    PolyList list;
+    list.add(test::floorAt(1));
+    list.add(test::floorAt(2));
+    list.capacity = 0;
+    list.add(test::floorAt(3));
+    EXPECT_EQ(list.capacity, 3);
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.at(0)->points[0].z, 3);
+}
+
+TEST(ClipperMark, OnlyTheExactWordInAnyCase) {
+    const struct {
+        const char* texture;
+        int marked;
+    } cases[] = {
+        {"clipper", 1},         {"CLIPPER", 1},      {"ClIpPeR", 1},          {"clipper.bmp", 0},
+        {"maps\\clipper", 0},   {"clippers", 0},     {"clippe", 0},           {" clipper", 0},
+        {"", 0},                {"stone", 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.texture);
+        Cupboard cupboard;
+        test::addMaterial(cupboard, 0, -1, k.texture);
+        PolyList list;
+        list.add(test::floorAt(0), &cupboard);
+        auto p = test::floorAt(0);
+        p->materialRef = 0;
+        list.add(std::move(p), &cupboard);
+        EXPECT_EQ(list.at(0)->clipper, 0);  // material -1 is not in the cupboard
+        EXPECT_EQ(list.at(1)->clipper, k.marked);
+    }
+}
+
+TEST(ClipperMark, NeedsACupboardAndIsNeverCleared) {
+    Cupboard cupboard;
+    test::addMaterial(cupboard, 2, -1, "Clipper");
+    test::addMaterial(cupboard, 2, 0, "rock");
+    auto make = [](int ref, int sub, uint8_t clipper) {
+        auto p = test::floorAt(0);
+        p->materialRef = ref;
+        p->subMaterial = sub;
+        p->clipper = clipper;
+        return p;
+    };
+    PolyList list;
+    list.add(make(2, 9, 0));              // falls back to material 2 itself: marked
+    list.add(make(2, 9, 0), &cupboard);
+    list.add(make(2, 0, 0), &cupboard);   // the exact pair "rock" wins over the fall-back
+    list.add(make(2, 0, 1), &cupboard);   // a mark stays on a non-clipper material
+    list.add(make(5, 0, 1), &cupboard);   // and on a material that is not found
+    EXPECT_EQ(list.at(0)->clipper, 0);
+    EXPECT_EQ(list.at(1)->clipper, 1);
+    EXPECT_EQ(list.at(2)->clipper, 0);
+    EXPECT_EQ(list.at(3)->clipper, 1);
+    EXPECT_EQ(list.at(4)->clipper, 1);
+}
+
+std::unique_ptr<Face> face(int a, int b, int c) {
+    auto f = std::make_unique<Face>();
+    f->a = a;
+    f->b = b;
+    f->c = c;
+    return f;
+}
+
+std::unique_ptr<Vertex> vertex(float x, float y, float z) {
+    auto v = std::make_unique<Vertex>();
+    v->x = x;
+    v->y = y;
+    v->z = z;
+    return v;
+}
+
+TEST(CreateFromScene, OneTrianglePerFaceWithThreeExistingCorners) {
+    Scene scene;
+    auto first = std::make_unique<GeomObject>();
+    first->addVertex(vertex(0, 0, 0));
+    first->addVertex(vertex(1, 0, 0));
+    first->addVertex(vertex(0, 1, 0));
+    first->addVertex(vertex(2, 0, 0));
+    auto textured = face(0, 1, 2);
+    textured->ua = 0.125f;
+    textured->va = 0.25f;
+    textured->ub = 0.5f;
+    textured->vb = 0.75f;
+    textured->uc = 1;
+    textured->vc = 2;
+    textured->red = 0.1f;
+    textured->green = 0.2f;
+    textured->blue = 0.3f;
+    textured->materialRef = 3;
+    textured->materialId = 1;
+    textured->displayClass = 5;
+    first->addFace(std::move(textured));
+    first->addFace(face(0, 1, 4));   // 4 is the vertex count: skipped
+    first->addFace(face(-1, 1, 2));  // skipped
+    first->addFace(nullptr);
+    first->addFace(face(2, 1, 0));
+    first->addFace(face(0, 1, 3));  // collinear: still a polygon
+    scene.add(std::move(first));
+    scene.add(nullptr);
+    scene.add(std::make_unique<GeomObject>());
+    auto last = std::make_unique<GeomObject>();
+    last->addVertex(vertex(0, 0, 2));
+    last->addVertex(vertex(1, 0, 2));
+    last->addVertex(vertex(0, 1, 2));
+    last->addFace(face(0, 1, 2));
+    scene.add(std::move(last));
+
+    PolyList list;
+    list.add(test::floorAt(9));  // replaced by the scene's polygons
+    test::TraceCapture trace;
+    list.createFromScene(scene);
+    EXPECT_EQ(trace.out(), "...end PolyList creation \n");
+    EXPECT_EQ(trace.log(), "");
+
+    ASSERT_EQ(list.count(), 4);
+    const Poly& p = *list.at(0);
+    ASSERT_EQ(p.count(), 3);
+    EXPECT_EQ(p.points[0].u, 0.125f);
+    EXPECT_EQ(p.points[0].v, 0.25f);
+    EXPECT_EQ(p.points[1].x, 1);
+    EXPECT_EQ(p.points[1].u, 0.5f);
+    EXPECT_EQ(p.points[1].v, 0.75f);
+    EXPECT_EQ(p.points[2].y, 1);
+    EXPECT_EQ(p.points[2].u, 1);
+    EXPECT_EQ(p.points[2].v, 2);
+    for (const APoint& c : p.points) {
+        EXPECT_EQ(c.r, 0.1f);
+        EXPECT_EQ(c.g, 0.2f);
+        EXPECT_EQ(c.b, 0.3f);
+    }
+    EXPECT_EQ(p.materialRef, 3);
+    EXPECT_EQ(p.subMaterial, 1);
+    EXPECT_EQ(p.displayClass, 5);
+    EXPECT_EQ(p.clipper, 0);
+    EXPECT_EQ(p.plane.c, 1);
+
+    EXPECT_EQ(list.at(1)->points[0].y, 1);  // face (2, 1, 0)
+    EXPECT_EQ(list.at(1)->plane.c, -1);
+    EXPECT_EQ(list.at(2)->plane.c, 1);  // collinear: (0, 0, 1, 0)
+    EXPECT_EQ(list.at(2)->plane.d, 0);
+    EXPECT_EQ(list.at(2)->points[2].x, 2);
+    EXPECT_EQ(list.at(3)->plane.d, -2);
+}
+
+TEST(CreateFromScene, EmptySceneStillReportsTheEnd) {
+    Scene scene;
+    PolyList list;
+    test::TraceCapture trace;
+    list.createFromScene(scene);
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(trace.out(), "...end PolyList creation \n");
+}
+
+TEST(PolyListDump, CountThenEachPolygonOrNa) {
+    PolyList list;
+    auto p = test::polyOf({at(1, 2, 3)});
+    p->crossing = 2;
+    list.add(std::move(p));
+    list.add(nullptr);
+    test::TraceCapture trace;
+    list.dump();
+    EXPECT_EQ(trace.log(),
+              "PolyList with 2 polys\n"
+              "  Plane (      0.000,       0.000,       1.000)       0.000\n"
+              "  InFront:   0, InBack:   0, OnFront:   0, OnBack:   0, Crossing:   2\n"
+              "    (   1.000,    2.000,    3.000) tx( 0.00000,  0.00000), (0.000000, 0.000000, 0.000000)\n"
+              "n/a\n");
+}
+
+}  // namespace
+}  // namespace ase2bzm

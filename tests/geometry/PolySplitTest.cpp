@@ -1,0 +1,201 @@
+// Cutting a polygon by a plane: the pieces, their attributes and the edge-by-edge trace.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "geometry/GeometryFixtures.h"
+#include "geometry/Poly.h"
+#include "support/TestSupport.h"
+
+namespace ase2bzm {
+namespace {
+
+using test::at;
+
+struct XYZ {
+    float x, y, z;
+};
+
+void expectPositions(const Poly& p, const std::vector<XYZ>& expected) {
+    ASSERT_EQ(p.count(), static_cast<int>(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "corner " << i);
+        EXPECT_EQ(p.points[i].x, expected[i].x);
+        EXPECT_EQ(p.points[i].y, expected[i].y);
+        EXPECT_EQ(p.points[i].z, expected[i].z);
+    }
+}
+
+// The per-edge decision lines of a split trace, without dumps and side lines.
+std::vector<std::string> actionLines(const std::string& log) {
+    std::vector<std::string> out;
+    std::istringstream in(log);
+    std::string line;
+    while (std::getline(in, line)) {
+        bool trace = false;
+        for (const char* prefix : {"Splitting", "  Plane", "  InFront", "    (", "---", "Points", "Side"})
+            if (line.rfind(prefix, 0) == 0) trace = true;
+        if (!trace) out.push_back(line);
+    }
+    return out;
+}
+
+TEST(Split, TwoCornersInFrontTraceEveryEdge) {
+    Poly source;
+    source.addPoint(APoint(0, 0, 1, 0, 0, 1, 0, 0));   // A, in front
+    source.addPoint(APoint(2, 0, 1, 1, 0, 0, 1, 0));   // B, in front
+    source.addPoint(APoint(0, 0, -1, 0, 1, 0, 0, 1));  // C, behind
+    source.inFront = 1;
+    source.inBack = 2;
+    source.onFront = 3;
+    source.onBack = 4;
+    source.crossing = 5;
+    Poly front, back;
+    test::TraceCapture trace;
+    source.split(Plane(0, 0, 1, 0), front, back);
+
+    const std::string a = "    (   0.000,    0.000,    1.000) tx( 0.00000,  0.00000), (1.000000, 0.000000, 0.000000)\n";
+    const std::string b = "    (   2.000,    0.000,    1.000) tx( 1.00000,  0.00000), (0.000000, 1.000000, 0.000000)\n";
+    const std::string c = "    (   0.000,    0.000,   -1.000) tx( 0.00000,  1.00000), (0.000000, 0.000000, 1.000000)\n";
+    EXPECT_EQ(trace.log(),
+              "Splitting polygon of 3 points...\n"
+              "  Plane (      0.000,       0.000,       1.000)       0.000\n"
+              "  InFront:   1, InBack:   2, OnFront:   3, OnBack:   4, Crossing:   5\n" +
+                  a + b + c +
+                  "------------------\n"
+                  "Points   0 &    1:\n" +
+                  a + b +
+                  "Side1: 0 (xdInFront)\nSide2: 0 (xdInFront)\n"
+                  "Segment all on front, adding to infront.\n"
+                  "Points   1 &    2:\n" +
+                  b + c +
+                  "Side1: 0 (xdInFront)\nSide2: 1 (xdInBack)\n"
+                  "Crossing front to back, adding to infront & adding crossing point.\n"
+                  "Points   2 &    0:\n" +
+                  c + a +
+                  "Side1: 1 (xdInBack)\nSide2: 0 (xdInFront)\n"
+                  "Crossing back to front, adding to inback & adding crossing point.\n");
+
+    // X1 on B-C and X2 on C-A, both at t = 0.5.
+    expectPositions(front, {{0, 0, 1}, {2, 0, 1}, {1, 0, 0}, {0, 0, 0}});
+    expectPositions(back, {{1, 0, 0}, {0, 0, -1}, {0, 0, 0}});
+    const APoint& x1 = back.points[0];
+    EXPECT_EQ(x1.u, 0.5f);
+    EXPECT_EQ(x1.v, 0.5f);
+    EXPECT_EQ(x1.g, 0.5f);
+    EXPECT_EQ(x1.b, 0.5f);
+    const APoint& x2 = front.points[3];
+    EXPECT_EQ(x2.v, 0.5f);
+    EXPECT_EQ(x2.r, 0.5f);
+    EXPECT_EQ(x2.b, 0.5f);
+    EXPECT_EQ(source.count(), 3);
+}
+
+struct SplitCase {
+    const char* name;
+    std::vector<APoint> corners;
+    std::vector<XYZ> front, back;
+    std::vector<std::string> actions;
+};
+
+TEST(Split, CornersGoToTheirSidesAndCrossingPointsToBoth) {
+    const SplitCase cases[] = {
+        {"front, on, behind",
+         {at(0, 0, 1), at(1, 0, 0), at(0, 0, -1)},
+         {{0, 0, 1}, {1, 0, 0}, {0, 0, 0}},
+         {{1, 0, 0}, {0, 0, -1}, {0, 0, 0}},
+         {"Front to On, adding to infront.", "On to Back, adding to both.",
+          "Crossing back to front, adding to inback & adding crossing point."}},
+        {"behind, on, front",
+         {at(0, 0, -1), at(1, 0, 0), at(0, 0, 1)},
+         {{1, 0, 0}, {0, 0, 1}, {0, 0, 0}},
+         {{0, 0, -1}, {1, 0, 0}, {0, 0, 0}},
+         {"Back to On, adding to inback.", "On to Front, adding to both.",
+          "Crossing front to back, adding to infront & adding crossing point."}},
+        {"wholly in front",
+         {at(0, 0, 1), at(1, 0, 1), at(0, 1, 2)},
+         {{0, 0, 1}, {1, 0, 1}, {0, 1, 2}},
+         {},
+         {"Segment all on front, adding to infront.", "Segment all on front, adding to infront.",
+          "Segment all on front, adding to infront."}},
+        {"wholly behind",
+         {at(0, 0, -1), at(1, 0, -1), at(0, 1, -2)},
+         {},
+         {{0, 0, -1}, {1, 0, -1}, {0, 1, -2}},
+         {"Segment all on back, adding to inback.", "Segment all on back, adding to inback.",
+          "Segment all on back, adding to inback."}},
+        {"two on, one in front",
+         {at(0, 0, 0), at(1, 0, 0), at(0, 1, 1)},
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 1}},
+         {{0, 0, 0}, {1, 0, 0}},
+         {"On to On, adding to both.", "On to Front, adding to both.", "Front to On, adding to infront."}},
+        {"all on the plane",
+         {at(0, 0, 0), at(1, 0, 0.0009f), at(0, 1, 0)},
+         {{0, 0, 0}, {1, 0, 0.0009f}, {0, 1, 0}},
+         {{0, 0, 0}, {1, 0, 0.0009f}, {0, 1, 0}},
+         {"On to On, adding to both.", "On to On, adding to both.", "On to On, adding to both."}},
+        {"quad across the plane",
+         {at(0, 0, -1), at(1, 0, -1), at(1, 0, 1), at(0, 0, 1)},
+         {{1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {0, 0, 0}},
+         {{0, 0, -1}, {1, 0, -1}, {1, 0, 0}, {0, 0, 0}},
+         {"Segment all on back, adding to inback.",
+          "Crossing back to front, adding to inback & adding crossing point.",
+          "Segment all on front, adding to infront.",
+          "Crossing front to back, adding to infront & adding crossing point."}},
+    };
+    for (const SplitCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        Poly source;
+        for (const APoint& c : k.corners) source.addPoint(c);
+        Poly front, back;
+        test::TraceCapture trace;
+        source.split(Plane(0, 0, 1, 0), front, back);
+        expectPositions(front, k.front);
+        expectPositions(back, k.back);
+        EXPECT_EQ(actionLines(trace.log()), k.actions);
+    }
+}
+
+TEST(Split, OnCornerIsNamedXdONeitherInTheTrace) {
+    auto source = test::polyOf({at(0, 0, 1), at(1, 0, 0), at(0, 0, -1)});
+    Poly front, back;
+    test::TraceCapture trace;
+    source->split(Plane(0, 0, 1, 0), front, back);
+    const std::string log = trace.log();
+    EXPECT_NE(log.find("Side1: 0 (xdInFront)\nSide2: 4 (xdONeither)\nFront to On"), std::string::npos);
+    EXPECT_NE(log.find("Side1: 4 (xdONeither)\nSide2: 1 (xdInBack)\nOn to Back"), std::string::npos);
+}
+
+TEST(Split, PiecesTakeTheSourceAttributesAndZeroCounters) {
+    auto source = test::polyOf({at(0, 0, 1), at(2, 0, 1), at(0, 0, -1)});
+    source->plane = Plane(0, 1, 0, -3);
+    source->materialRef = 6;
+    source->subMaterial = 2;
+    source->clipper = 1;
+    source->displayClass = 11;
+    source->inFront = 7;
+    source->crossing = 9;
+    Poly front, back;
+    for (Poly* piece : {&front, &back}) piece->inFront = piece->inBack = piece->onFront = piece->onBack =
+        piece->crossing = 3;
+    test::TraceCapture trace;
+    source->split(Plane(0, 0, 1, 0), front, back);
+    for (const Poly* piece : {&front, &back}) {
+        EXPECT_EQ(piece->materialRef, 6);
+        EXPECT_EQ(piece->subMaterial, 2);
+        EXPECT_EQ(piece->clipper, 1);
+        EXPECT_EQ(piece->displayClass, 11);
+        EXPECT_EQ(piece->inFront + piece->inBack + piece->onFront + piece->onBack + piece->crossing, 0);
+        // Planes wait for the next scoring pass.
+        EXPECT_EQ(piece->plane.b, 0);
+        EXPECT_EQ(piece->plane.c, 1);
+        EXPECT_EQ(piece->plane.d, 0);
+    }
+    EXPECT_EQ(source->inFront, 7);
+    EXPECT_EQ(source->plane.d, -3);
+}
+
+}  // namespace
+}  // namespace ase2bzm

@@ -1,0 +1,179 @@
+// Polygon classification against planes and other polygons, corner growth, copy and the log dumps.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+#include "geometry/GeometryFixtures.h"
+#include "geometry/Poly.h"
+#include "output/GeomHelpers.h"
+#include "support/TestSupport.h"
+
+namespace ase2bzm {
+namespace {
+
+using test::at;
+using test::bitsOf;
+using test::polyOf;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+struct ClassifyCase {
+    const char* name;
+    std::vector<APoint> corners;
+    bool recompute;  // compute the polygon's plane from its corners, else keep `stored`
+    Plane stored;
+    Side expected;
+};
+
+TEST(ClassifyAgainst, FollowsTheCornerCountsAndTheAngleOfTheNormals) {
+    const Plane z0(0, 0, 1, 0);
+    const std::vector<APoint> ccw = {at(0, 0, 0), at(1, 0, 0), at(0, 1, 0)};
+    const std::vector<APoint> cw = {at(0, 0, 0), at(0, 1, 0), at(1, 0, 0)};
+    const ClassifyCase cases[] = {
+        {"in the plane, same normal", ccw, true, {}, xdOnFront},
+        {"in the plane, opposite normal", cw, true, {}, xdOnBack},
+        // dot 0: AcosDegrees gives 89.99999999987, which rounds to 90.0f and is not below 90.
+        {"in the plane, normal at right angles", ccw, false, Plane(1, 0, 0, 0), xdOnBack},
+        {"in the plane, plane of a two-corner polygon", ccw, false, Plane(0, 0, 0, 0), xdOnBack},
+        // The stored normal counts, not the winding of the corners.
+        {"in the plane, stale opposite plane", ccw, false, Plane(0, 0, -1, 0), xdOnBack},
+        {"in the plane, NaN normal", ccw, false, Plane(kNaN, 0, 0, 0), xdOnEither},
+        {"on and in front", {at(0, 0, 0), at(1, 0, 0), at(0, 1, 1)}, true, {}, xdInFront},
+        {"on and behind", {at(0, 0, 0), at(1, 0, 0), at(0, 1, -1)}, true, {}, xdInBack},
+        {"wholly in front", {at(0, 0, 1), at(1, 0, 2), at(0, 1, 3)}, true, {}, xdInFront},
+        {"both sides and on", {at(0, 0, -1), at(1, 0, 0), at(0, 1, 1)}, true, {}, xdCrossing},
+        {"within the epsilon on both sides", {at(0, 0, -0.0009f), at(1, 0, 0.0009f), at(0, 1, 0)}, true, {},
+         xdOnFront},
+        {"no corners", {}, false, Plane(0, 0, 1, 0), xdCrossing},
+    };
+    for (const ClassifyCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        Poly p;
+        for (const APoint& c : k.corners) p.addPoint(c);
+        if (k.recompute)
+            p.computePlane();
+        else
+            p.plane = k.stored;
+        EXPECT_EQ(p.classifyAgainst(z0), k.expected);
+    }
+}
+
+TEST(ClassifyAgainst, DotProductJustBeyondOneIsClampedNotOnEither) {
+    // This triangle's unit normal (-0x3F3504F4, 0x3F3504F4, 0) has a self dot product of 1.0000001f.
+    auto p = test::planed(polyOf({at(0, 0, 0), at(0, 0, 1), at(3, 3, 0)}));
+    ASSERT_EQ(bitsOf(p->plane.a), 0xBF3504F4u);
+    ASSERT_EQ(bitsOf(p->plane.b), 0x3F3504F4u);
+    const double selfDot = static_cast<double>(p->plane.a) * p->plane.a + static_cast<double>(p->plane.b) * p->plane.b;
+    ASSERT_GT(roundToFloat(selfDot), 1.0f);
+    EXPECT_EQ(p->classifyAgainst(p->plane), xdOnFront);
+    EXPECT_EQ(p->classifyPoly(*p), xdOnFront);
+
+    // The same triangle wound the other way: dot -1.0000001f, clamped to -1.
+    auto q = test::planed(polyOf({at(0, 0, 0), at(3, 3, 0), at(0, 0, 1)}));
+    EXPECT_EQ(q->classifyAgainst(p->plane), xdOnBack);
+    EXPECT_EQ(p->classifyPoly(*q), xdOnBack);
+}
+
+TEST(ClassifyPoly, ClassifiesTheOtherPolygonAgainstThisPlane) {
+    auto low = test::planed(test::floorAt(0));
+    auto high = test::planed(test::floorAt(1));
+    EXPECT_EQ(low->classifyPoly(*high), xdInFront);
+    EXPECT_EQ(high->classifyPoly(*low), xdInBack);
+}
+
+TEST(AddPoint, CapacityGrowsByThree) {
+    Poly p;
+    const int expected[] = {3, 3, 3, 6, 6, 6, 9, 9, 9, 12};
+    for (int i = 0; i < 10; ++i) {
+        p.addPoint(at(static_cast<float>(i), 0, 0));
+        EXPECT_EQ(p.capacity, expected[i]) << "after corner " << i + 1;
+    }
+    ASSERT_EQ(p.count(), 10);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(p.points[i].x, static_cast<float>(i));
+}
+
+TEST(AddPoint, NoRoomStartsTheCornersAfresh) {
+    Poly p;
+    p.addPoint(at(1, 0, 0));
+    p.addPoint(at(2, 0, 0));
+    p.capacity = 0;
+    p.addPoint(at(3, 0, 0));
+    EXPECT_EQ(p.capacity, 3);
+    ASSERT_EQ(p.count(), 1);
+    EXPECT_EQ(p.points[0].x, 3);
+}
+
+TEST(Copy, CarriesEveryFieldAndTheCornersInOrder) {
+    Poly p;
+    for (int i = 0; i < 4; ++i) p.addPoint(APoint(i, 2.0f * i, 3, 0.5f, 0.25f, 0.1f, 0.2f, 0.3f));
+    p.plane = Plane(0.5f, -0.5f, 0.25f, -7);
+    p.materialRef = 7;
+    p.subMaterial = 2;
+    p.clipper = 1;
+    p.displayClass = 9;
+    p.inFront = 1;
+    p.inBack = 2;
+    p.onFront = 3;
+    p.onBack = 4;
+    p.crossing = 5;
+
+    auto c = p.copy();
+    EXPECT_EQ(c->plane.a, 0.5f);
+    EXPECT_EQ(c->plane.b, -0.5f);
+    EXPECT_EQ(c->plane.c, 0.25f);
+    EXPECT_EQ(c->plane.d, -7);
+    EXPECT_EQ(c->materialRef, 7);
+    EXPECT_EQ(c->subMaterial, 2);
+    EXPECT_EQ(c->clipper, 1);
+    EXPECT_EQ(c->displayClass, 9);
+    EXPECT_EQ(c->inFront, 1);
+    EXPECT_EQ(c->inBack, 2);
+    EXPECT_EQ(c->onFront, 3);
+    EXPECT_EQ(c->onBack, 4);
+    EXPECT_EQ(c->crossing, 5);
+    ASSERT_EQ(c->count(), 4);
+    EXPECT_EQ(c->capacity, 6);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(c->points[i].x, static_cast<float>(i));
+        EXPECT_EQ(c->points[i].y, 2.0f * i);
+        EXPECT_EQ(c->points[i].v, 0.25f);
+        EXPECT_EQ(c->points[i].b, 0.3f);
+    }
+    p.points[0].x = 99;
+    EXPECT_EQ(c->points[0].x, 0);
+}
+
+TEST(Dump, WritesTheFixedTextsToTheLog) {
+    Poly p;
+    p.addPoint(APoint(1, -2.5f, 1000.125f, 0.5f, 0.25f, 1, 0.5f, 0));
+    p.addPoint(APoint(123456.5f, 0, -0.0625f, -0.125f, 10, 0.25f, 0.75f, 0.125f));
+    p.plane = Plane(0.5f, -0.25f, 1, -0.0f);
+    p.inFront = 1;
+    p.inBack = 22;
+    p.onFront = 333;
+    p.onBack = 4444;
+    p.crossing = 0;
+    test::TraceCapture trace;
+    p.dump();
+    EXPECT_EQ(trace.log(),
+              "  Plane (      0.500,      -0.250,       1.000)      -0.000\n"
+              "  InFront:   1, InBack:  22, OnFront: 333, OnBack: 4444, Crossing:   0\n"
+              "    (   1.000,   -2.500, 1000.125) tx( 0.50000,  0.25000), (1.000000, 0.500000, 0.000000)\n"
+              "    (123456.500,    0.000,   -0.062) tx(-0.12500, 10.00000), (0.250000, 0.750000, 0.125000)\n");
+    EXPECT_EQ(trace.out(), "");
+}
+
+TEST(Dump, SilentWhenVerboseIsOff) {
+    Poly p;
+    p.addPoint(at(1, 2, 3));
+    test::TraceCapture trace;
+    run().verbose = false;
+    p.dump();
+    p.points[0].dump();
+    run().verbose = true;
+    EXPECT_EQ(trace.log(), "");
+}
+
+}  // namespace
+}  // namespace ase2bzm
