@@ -1,5 +1,6 @@
 // End-to-end failures of the converter: arguments, the three opens and a failing write, with their exit status,
 // messages and what they leave behind.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,9 @@ struct Case {
     Log log;
     const char* output;  // file the run must (status 0) or must not have made; nullptr when none applies
 };
+
+// Names the case in test listings instead of a byte dump.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const std::string kUsage = "usage: ase2bzm INPUT.ase OUTPUT.bzm\n";
 

@@ -59,7 +59,8 @@ class Example : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Example, ConvertsToAWellFormedFile) { convertsWellFormed(GetParam()); }
 
-const fs::path kExamples = fs::path(ASE2BZM_FIXTURES) / ".." / ".." / "examples";
+// Lexically, since a fresh clone has no fixtures folder to resolve ".." through.
+const fs::path kExamples = fs::path(ASE2BZM_FIXTURES).parent_path().parent_path() / "examples";
 
 INSTANTIATE_TEST_SUITE_P(Bundled, Example, ::testing::ValuesIn(scenesIn(kExamples)), testName);
 // The box room test below fails on its own when the examples are missing.
