@@ -4,6 +4,7 @@
 
 #include "bsp/BSPNode.h"
 #include "driver/RunContext.h"
+#include "output/TraceFormat.h"
 
 namespace ase2bzm {
 
@@ -116,11 +117,17 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
             return;
         }
     }
+    const bool traced = run().verbose && run().logFile != nullptr;
     for (int i = 0; i < n; ++i) {
         const Poly* p = polys.at(i);
         if (p == nullptr) continue;
         Side side = p->classifyAgainst(plane);
-        logf("Side of poly [%5d]: %d (%s)\n", i, side, sortSideName(side));
+        if (traced) {
+            TraceLine line;
+            line.appendText("Side of poly [").appendInt(i, 5).appendText("]: ").appendInt(side);
+            line.appendText(" (").appendText(sortSideName(side)).appendText(")\n");
+            line.write(run().logFile);
+        }
         switch (side) {
             case xdInFront: ensure(infront).add(p->copy(), cupboard); break;
             case xdInBack: ensure(inback).add(p->copy(), cupboard); break;

@@ -2,11 +2,20 @@
 #include "geometry/APoint.h"
 
 #include "driver/RunContext.h"
+#include "output/TraceFormat.h"
 
 namespace ase2bzm {
 
+// The log carries this line for every corner at every BSP node, so it skips printf.
 void APoint::dump() const {
-    logf("    (%8.3f, %8.3f, %8.3f) tx(%8.5f, %8.5f), (%8.6f, %8.6f, %8.6f)\n", x, y, z, u, v, r, g, b);
+    RunContext& context = run();
+    if (!context.verbose || context.logFile == nullptr) return;
+    TraceLine line;
+    line.appendText("    (").appendFixed(x, 8, 3).appendText(", ").appendFixed(y, 8, 3).appendText(", ");
+    line.appendFixed(z, 8, 3).appendText(") tx(").appendFixed(u, 8, 5).appendText(", ").appendFixed(v, 8, 5);
+    line.appendText("), (").appendFixed(r, 8, 6).appendText(", ").appendFixed(g, 8, 6).appendText(", ");
+    line.appendFixed(b, 8, 6).appendText(")\n");
+    line.write(context.logFile);
 }
 
 }  // namespace ase2bzm

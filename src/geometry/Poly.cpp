@@ -5,6 +5,7 @@
 
 #include "driver/RunContext.h"
 #include "output/GeomHelpers.h"
+#include "output/TraceFormat.h"
 
 namespace ase2bzm {
 
@@ -94,9 +95,13 @@ std::unique_ptr<Poly> Poly::copy() const {
 void Poly::dump() const {
     RunContext& r = run();
     if (!r.verbose || r.logFile == nullptr) return;
-    logf("  Plane (%11.3f, %11.3f, %11.3f) %11.3f\n", plane.a, plane.b, plane.c, plane.d);
-    logf("  InFront: %3d, InBack: %3d, OnFront: %3d, OnBack: %3d, Crossing: %3d\n", inFront, inBack, onFront, onBack,
-         crossing);
+    TraceLine line;
+    line.appendText("  Plane (").appendFixed(plane.a, 11, 3).appendText(", ").appendFixed(plane.b, 11, 3);
+    line.appendText(", ").appendFixed(plane.c, 11, 3).appendText(") ").appendFixed(plane.d, 11, 3).appendText("\n");
+    line.appendText("  InFront: ").appendInt(inFront, 3).appendText(", InBack: ").appendInt(inBack, 3);
+    line.appendText(", OnFront: ").appendInt(onFront, 3).appendText(", OnBack: ").appendInt(onBack, 3);
+    line.appendText(", Crossing: ").appendInt(crossing, 3).appendText("\n");
+    line.write(r.logFile);
     for (const APoint& p : points) p.dump();
 }
 
