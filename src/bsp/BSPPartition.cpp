@@ -1,6 +1,7 @@
 // Scoring a BSP node's polygons against each other, choosing its splitter and sorting its polygons.
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "bsp/BSPNode.h"
 #include "driver/RunContext.h"
@@ -27,14 +28,27 @@ void BSPNode::scorePolys() {
     const int n = polys.count();
     for (int i = 0; i < n; ++i)
         if (Poly* p = polys.at(i)) p->computePlane();
+    // Scoring is quadratic in the node's polygons: classify from one contiguous copy of all
+    // corners and planes instead of chasing every polygon's own allocations.
+    std::vector<APoint> corners;
+    std::vector<int> first(static_cast<size_t>(n) + 1, 0);
+    std::vector<Plane> planes(static_cast<size_t>(n));
+    for (int j = 0; j < n; ++j) {
+        first[j] = static_cast<int>(corners.size());
+        if (const Poly* q = polys.at(j)) {
+            corners.insert(corners.end(), q->points.begin(), q->points.end());
+            planes[j] = q->plane;
+        }
+    }
+    first[n] = static_cast<int>(corners.size());
     for (int i = 0; i < n; ++i) {
         Poly* p = polys.at(i);
         if (p == nullptr) continue;
         p->inFront = p->inBack = p->onFront = p->onBack = p->crossing = 0;
+        const Plane splitter = p->plane;
         for (int j = 0; j < n; ++j) {
-            const Poly* q = polys.at(j);
-            if (j == i || q == nullptr) continue;
-            switch (p->classifyPoly(*q)) {
+            if (j == i || polys.at(j) == nullptr) continue;
+            switch (Poly::classifyCorners(corners.data() + first[j], first[j + 1] - first[j], planes[j], splitter)) {
                 case xdInFront: ++p->inFront; break;
                 case xdInBack: ++p->inBack; break;
                 case xdOnFront: ++p->onFront; break;

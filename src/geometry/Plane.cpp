@@ -5,13 +5,6 @@
 
 namespace ase2bzm {
 
-Side Plane::classifyPoint(const APoint& p) const {
-    float s = roundToFloat(PlaneEval(a, b, c, d, p.x, p.y, p.z));
-    // Written as a negated "less than" so that a NaN distance also lands on the plane.
-    if (!(AbsValue(s) >= kOnPlaneEpsilon)) return xdOnEither;
-    return s > 0 ? xdInFront : xdInBack;
-}
-
 namespace {
 float lerp(float from, float to, float t) {
     return roundToFloat(static_cast<double>(from) + static_cast<double>(t) * (static_cast<double>(to) - from));

@@ -5,6 +5,7 @@
 
 #include "geometry/APoint.h"
 #include "geometry/Side.h"
+#include "output/GeomHelpers.h"
 
 namespace ase2bzm {
 
@@ -18,7 +19,12 @@ struct Plane {
     Plane(float a_, float b_, float c_, float d_) : a(a_), b(b_), c(c_), d(d_) {}
 
     // Only xdInFront, xdInBack or xdOnEither; a NaN distance counts as on the plane.
-    Side classifyPoint(const APoint& p) const;
+    Side classifyPoint(const APoint& p) const {
+        float s = roundToFloat(PlaneEval(a, b, c, d, p.x, p.y, p.z));
+        // Written as a negated "not less than" so that a NaN distance also lands on the plane.
+        if (!(AbsValue(s) >= kOnPlaneEpsilon)) return xdOnEither;
+        return s > 0 ? xdInFront : xdInBack;
+    }
     // The point where segment from-to meets the plane, or null when it does not within [0, 1].
     std::unique_ptr<APoint> intersectSegment(const APoint& from, const APoint& to) const;
 };

@@ -49,19 +49,20 @@ void Poly::computePlane() {
     plane = Plane(a, b, c, roundToFloat(-sum));
 }
 
-Side Poly::classifyAgainst(const Plane& splitter) const {
+Side Poly::classifyCorners(const APoint* corners, int n, const Plane& own, const Plane& splitter) {
+    // Counted without branches: the sides of the corners of a scene are close to random, and
+    // scoring classifies every polygon of a node against every other one.
     int front = 0, back = 0, on = 0;
-    for (const APoint& p : points) {
-        switch (splitter.classifyPoint(p)) {
-            case xdInFront: ++front; break;
-            case xdInBack: ++back; break;
-            default: ++on; break;
-        }
+    for (int i = 0; i < n; ++i) {
+        const Side side = splitter.classifyPoint(corners[i]);
+        front += side == xdInFront;
+        back += side == xdInBack;
+        on += side == xdOnEither;
     }
     if (front == 0 && back == 0 && on > 0) {
-        double sum = static_cast<double>(plane.a) * splitter.a;
-        sum = sum + static_cast<double>(plane.b) * splitter.b;
-        sum = sum + static_cast<double>(plane.c) * splitter.c;
+        double sum = static_cast<double>(own.a) * splitter.a;
+        sum = sum + static_cast<double>(own.b) * splitter.b;
+        sum = sum + static_cast<double>(own.c) * splitter.c;
         float dot = roundToFloat(sum);
         if (std::isnan(dot)) return xdOnEither;
         // Unit normals can give a dot a rounding step beyond +-1; that still means parallel.

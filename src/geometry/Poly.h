@@ -33,7 +33,11 @@ public:
     void computePlane();
     Side classifyPoint(const APoint& p) const { return plane.classifyPoint(p); }
     // This polygon against a plane.
-    Side classifyAgainst(const Plane& splitter) const;
+    Side classifyAgainst(const Plane& splitter) const {
+        return classifyCorners(points.data(), count(), plane, splitter);
+    }
+    // The corners of a polygon whose own plane is `own`, against `splitter`.
+    static Side classifyCorners(const APoint* corners, int n, const Plane& own, const Plane& splitter);
     // Another polygon against this polygon's plane.
     Side classifyPoly(const Poly& other) const { return other.classifyAgainst(plane); }
     std::unique_ptr<Poly> copy() const;
