@@ -132,6 +132,19 @@ TEST(TraceFormatFixed, RandomFloatBitPatternsMatchPrintf) {
     sweep.expectClean();
 }
 
+TEST(TraceFormatFixed, EveryOtherPrecisionAndTheWidestFieldsMatchPrintf) {
+    std::mt19937 random(99);
+    std::uniform_int_distribution<uint32_t> exponent(127 - 30, 127 + 40);
+    Sweep sweep;
+    for (int i = 0; i < 100000; ++i) {
+        const uint32_t bits = (static_cast<uint32_t>(random()) & 0x807FFFFFu) | (exponent(random) << 23);
+        const float f = std::bit_cast<float>(bits);
+        const int width = i % (kMaxTraceWidth + 1);
+        for (int precision = 0; precision <= kMaxTracePrecision; ++precision) sweep.checkFloat(f, width, precision);
+    }
+    sweep.expectClean();
+}
+
 TEST(TraceFormatFixed, EveryFloatInNarrowRangesMatchesPrintf) {
     Sweep sweep;
     sweep.allFloatsBetween(0.00049f, 0.00051f);    // three-decimal rounding edge
