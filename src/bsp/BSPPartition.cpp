@@ -86,7 +86,13 @@ void BSPNode::chooseSplitter() {
         }
         if (chosen >= 0) {
             plane = polys.at(chosen)->plane;
-            logf("Plane of best splitter [%d]: (%f, %f, %f) x %f\n", chosen, plane.a, plane.b, plane.c, plane.d);
+            if (run().verbose && run().logFile != nullptr) {
+                TraceLine line;
+                line.appendText("Plane of best splitter [").appendInt(chosen).appendText("]: (");
+                line.appendFixed(plane.a, 0, 6).appendText(", ").appendFixed(plane.b, 0, 6).appendText(", ");
+                line.appendFixed(plane.c, 0, 6).appendText(") x ").appendFixed(plane.d, 0, 6).appendText("\n");
+                line.write(run().logFile);
+            }
             return;
         }
     }

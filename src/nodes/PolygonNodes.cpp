@@ -7,6 +7,7 @@
 #include "driver/RunContext.h"
 #include "output/GeomHelpers.h"
 #include "output/RecordIO.h"
+#include "output/TraceFormat.h"
 
 namespace ase2bzm {
 
@@ -78,9 +79,16 @@ int PolygonNode::Read(ByteReader& f, int base, int offset, GStringList*) {
 
 void Node81F::Dump() {
     outf("[0x81F]: col 0x%08X, %3d vertices\n", static_cast<unsigned>(colour), items);
+    RunContext& context = run();
+    if (!context.verbose || context.out == nullptr) return;
+    // Every emitted polygon is dumped once or twice, so the corner lines skip printf.
+    TraceLine line;
     int i = 0;
     for (const Corner& corner : corners) {
-        outf("[%4d]: vtx: %6d, tx,ty: (%4.2f, %4.2f)\n", i++, corner.vertex, corner.tx, corner.ty);
+        line.appendText("[").appendInt(i++, 4).appendText("]: vtx: ").appendInt(corner.vertex, 6);
+        line.appendText(", tx,ty: (").appendFixed(corner.tx, 4, 2).appendText(", ").appendFixed(corner.ty, 4, 2);
+        line.appendText(")\n");
+        line.write(context.out);
     }
     outf("\n");
 }

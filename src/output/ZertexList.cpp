@@ -27,21 +27,37 @@ size_t ZertexList::Hash4::operator()(const Key4& k) const { return mix(mix(mix(m
 int ZertexList::Add(double w, double x, double y, double z) {
     int position = Count();
     entries_.push_back(std::make_unique<Zertex>(w, x, y, z, position));
-    if (!std::isnan(x) && !std::isnan(y) && !std::isnan(z)) {
-        byXYZ_.try_emplace(Key3{foldZero(x), foldZero(y), foldZero(z)}, position);
-        if (!std::isnan(w)) byWXYZ_.try_emplace(Key4{foldZero(w), foldZero(x), foldZero(y), foldZero(z)}, position);
-    }
     return position;
+}
+
+// Entries are keyed in position order, so a key keeps the first position that holds it.
+void ZertexList::catchUpXYZ() const {
+    for (; indexedXYZ_ < entries_.size(); ++indexedXYZ_) {
+        const Zertex& e = *entries_[indexedXYZ_];
+        if (std::isnan(e.x) || std::isnan(e.y) || std::isnan(e.z)) continue;
+        byXYZ_.try_emplace(Key3{foldZero(e.x), foldZero(e.y), foldZero(e.z)}, static_cast<int>(indexedXYZ_));
+    }
+}
+
+void ZertexList::catchUpWXYZ() const {
+    for (; indexedWXYZ_ < entries_.size(); ++indexedWXYZ_) {
+        const Zertex& e = *entries_[indexedWXYZ_];
+        if (std::isnan(e.w) || std::isnan(e.x) || std::isnan(e.y) || std::isnan(e.z)) continue;
+        byWXYZ_.try_emplace(Key4{foldZero(e.w), foldZero(e.x), foldZero(e.y), foldZero(e.z)},
+                            static_cast<int>(indexedWXYZ_));
+    }
 }
 
 int ZertexList::FindXYZ(double x, double y, double z) const {
     if (std::isnan(x) || std::isnan(y) || std::isnan(z)) return -1;
+    catchUpXYZ();
     auto it = byXYZ_.find(Key3{foldZero(x), foldZero(y), foldZero(z)});
     return it == byXYZ_.end() ? -1 : it->second;
 }
 
 int ZertexList::Find(const Zertex& v) const {
     if (std::isnan(v.w) || std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z)) return -1;
+    catchUpWXYZ();
     auto it = byWXYZ_.find(Key4{foldZero(v.w), foldZero(v.x), foldZero(v.y), foldZero(v.z)});
     return it == byWXYZ_.end() ? -1 : it->second;
 }

@@ -28,7 +28,8 @@ public:
 private:
     // Keys hold the compared components with -0.0 folded into +0.0, so that equal doubles share
     // a key; an entry with a NaN component is never entered, as it equals nothing. Each map keeps
-    // the first position of its key, which is what a scan from position 0 would find.
+    // the first position of its key, which is what a scan from position 0 would find. A map is
+    // brought up to date only by its own lookup, so a pool pays only for the lookup it uses.
     struct Key3 {
         double x, y, z;
         bool operator==(const Key3& o) const { return x == o.x && y == o.y && z == o.z; }
@@ -44,9 +45,14 @@ private:
         size_t operator()(const Key4& k) const;
     };
 
+    void catchUpXYZ() const;
+    void catchUpWXYZ() const;
+
     std::vector<std::unique_ptr<Zertex>> entries_;
-    std::unordered_map<Key3, int, Hash3> byXYZ_;
-    std::unordered_map<Key4, int, Hash4> byWXYZ_;
+    mutable std::unordered_map<Key3, int, Hash3> byXYZ_;
+    mutable std::unordered_map<Key4, int, Hash4> byWXYZ_;
+    mutable size_t indexedXYZ_ = 0;
+    mutable size_t indexedWXYZ_ = 0;
 };
 
 }  // namespace ase2bzm
