@@ -1,0 +1,24 @@
+// libFuzzer entry: arbitrary bytes are loaded, checked and shown as a BZM file, which must never crash or hang.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "driver/RunContext.h"
+#include "dump/BzmCheck.h"
+#include "dump/BzmDump.h"
+#include "dump/BzmFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The dump is formatted in full but thrown away: the fuzzer's own output stays readable.
+    static std::FILE* const sink = std::fopen("/dev/null", "w");
+    ase2bzm::RunContext& context = ase2bzm::run();
+    context.out = sink;
+    context.verbose = sink != nullptr;
+
+    // Shown first: the round trip's writes record new child offsets in the tree.
+    ase2bzm::dump::BzmFile file = ase2bzm::dump::LoadBzm("fuzz.bzm", std::vector<unsigned char>(data, data + size));
+    if (!file.Fatal()) ase2bzm::dump::DumpBzm(file);
+    ase2bzm::dump::CheckBzm(file);
+    return 0;
+}

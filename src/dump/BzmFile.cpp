@@ -1,0 +1,525 @@
+// Takes a BZM file apart: container layout, string table, a walk of the node records, and the trees read back.
+#include "dump/BzmFile.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <utility>
+
+#include "driver/RunContext.h"
+#include "output/RecordIO.h"
+
+namespace ase2bzm::dump {
+
+namespace {
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+void Note(BzmFile& file, std::string text) { file.problems.push_back(Problem{false, std::move(text)}); }
+void Stop(BzmFile& file, std::string text) { file.problems.push_back(Problem{true, std::move(text)}); }
+
+// Canonical position of each section in the file; -1 for tags that do not belong there.
+int SectionRank(int32_t tag) {
+    switch (tag) {
+        case kTagXYZS: return 0;
+        case kTagPLAN: return 1;
+        case kTagSTRN: return 2;
+        case kTagPRIM: return 3;
+        case kTagHAND: return 4;
+        default: return -1;
+    }
+}
+
+void ReadHeader(BzmFile& file) {
+    const int64_t length = static_cast<int64_t>(file.bytes.size());
+    if (length > INT32_MAX) {
+        Stop(file, Format("file of %lld bytes is too large for 32-bit offsets", static_cast<long long>(length)));
+        return;
+    }
+    if (length < 12) {
+        Stop(file, Format("truncated: %lld bytes, shorter than the 12-byte header", static_cast<long long>(length)));
+        return;
+    }
+    file.magic = WordAt(&file.bytes[0]);
+    file.version = WordAt(&file.bytes[4]);
+    file.sizeField = WordAt(&file.bytes[8]);
+    if (file.magic != kTagBZM4) {
+        Stop(file, Format("wrong magic %s (0x%08X), expected 'BZM4'", TagName(file.magic).c_str(),
+                          static_cast<unsigned>(file.magic)));
+        return;
+    }
+    if (file.version != 1) Note(file, Format("version word is %d, expected 1", file.version));
+    if (static_cast<int64_t>(file.sizeField) != length - 12)
+        Note(file, Format("size field is %d, but %lld bytes follow the header", file.sizeField,
+                          static_cast<long long>(length - 12)));
+}
+
+void ReadSections(BzmFile& file) {
+    const int64_t length = static_cast<int64_t>(file.bytes.size());
+    int64_t pos = 12;
+    while (pos < length) {
+        if (length - pos < 12) {
+            Stop(file, Format("truncated section header at file offset %lld: %lld bytes left",
+                              static_cast<long long>(pos), static_cast<long long>(length - pos)));
+            return;
+        }
+        Section s;
+        s.at = pos;
+        s.tag = WordAt(&file.bytes[pos]);
+        s.zero = WordAt(&file.bytes[pos + 4]);
+        s.size = WordAt(&file.bytes[pos + 8]);
+        const std::string tag = TagName(s.tag);
+        if (s.size < 0) {
+            Stop(file, Format("section %s at file offset %lld has a negative size %d", tag.c_str(),
+                              static_cast<long long>(pos), s.size));
+            return;
+        }
+        if (s.Span() > length - pos) {
+            const bool dataFits = s.size <= length - s.DataAt();
+            Stop(file, Format("section %s at file offset %lld: %s of %d bytes run%s past the end of the file "
+                              "(%lld bytes)",
+                              tag.c_str(), static_cast<long long>(pos), dataFits ? "its padding after data" : "data",
+                              s.size, dataFits ? "s" : "", static_cast<long long>(length)));
+            return;
+        }
+        if (s.zero != 0)
+            Note(file, Format("section %s at file offset %lld: second header word is %d, expected 0", tag.c_str(),
+                              static_cast<long long>(pos), s.zero));
+        file.sections.push_back(s);
+        pos += s.Span();
+    }
+
+    int lastRank = -1;
+    const Section* first[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    for (const Section& s : file.sections) {
+        const int rank = SectionRank(s.tag);
+        const std::string tag = TagName(s.tag);
+        if (rank < 0) {
+            Note(file, Format("unexpected section %s at file offset %lld", tag.c_str(), static_cast<long long>(s.at)));
+            continue;
+        }
+        if (first[rank]) {
+            Note(file, Format("second %s section at file offset %lld", tag.c_str(), static_cast<long long>(s.at)));
+            continue;
+        }
+        if (rank < lastRank)
+            Note(file, Format("section %s at file offset %lld is out of order", tag.c_str(),
+                              static_cast<long long>(s.at)));
+        first[rank] = &s;
+        if (rank > lastRank) lastRank = rank;
+    }
+    file.xyzs = first[0];
+    file.plan = first[1];
+    file.strn = first[2];
+    file.prim = first[3];
+    file.hand = first[4];
+    if (!file.xyzs) Note(file, "no XYZS section");
+    if (!file.plan) Note(file, "no PLAN section");
+    if (!file.strn) Note(file, "no STRN section");
+    if (!file.prim) Stop(file, "no PRIM section");
+}
+
+void ReadPools(BzmFile& file) {
+    if (file.xyzs) {
+        if (file.xyzs->size % 16 != 0)
+            Note(file, Format("XYZS size %d is no multiple of 16", file.xyzs->size));
+        file.vertexCount = file.xyzs->size / 16;
+    }
+    if (file.plan) {
+        if (file.plan->size % 16 != 0) Note(file, Format("PLAN size %d is no multiple of 16", file.plan->size));
+        file.planeCount = file.plan->size / 16;
+    }
+}
+
+void ReadStrings(BzmFile& file) {
+    if (!file.strn) return;
+    const Section& s = *file.strn;
+    const unsigned char* data = file.bytes.data() + s.DataAt();
+    const int32_t size = s.size;
+    if (size == 0) {
+        Note(file, "STRN data is empty: no end mark");
+        return;
+    }
+    // Texts fill the data up to the end mark, each closed by a zero byte.
+    const int32_t textEnd = size - 1;
+    int32_t start = 0;
+    while (start < textEnd) {
+        int32_t end = start;
+        while (end < textEnd && data[end] != 0) ++end;
+        const std::string text(reinterpret_cast<const char*>(data + start), static_cast<size_t>(end - start));
+        if (end == textEnd)
+            Note(file, Format("STRN text at id %d has no zero byte before the end mark", start));
+        file.strings.Append(text.c_str());
+        start = end + 1;
+    }
+    if (data[textEnd] != 0x7F)
+        Note(file, Format("STRN end mark at file offset %lld is 0x%02X, expected 0x7F",
+                          static_cast<long long>(s.DataAt() + textEnd), data[textEnd]));
+    for (int64_t i = size; i < s.Span() - 12; ++i) {
+        if (data[i] != 0x20) {
+            Note(file, Format("STRN padding byte at file offset %lld is 0x%02X, expected 0x20",
+                              static_cast<long long>(s.DataAt() + i), data[i]));
+            break;
+        }
+    }
+}
+
+bool NamesString(const GStringList& strings, int32_t id) { return strings.Get(id) != nullptr; }
+
+void ReadPrimAndHand(BzmFile& file) {
+    const Section& p = *file.prim;
+    if (p.size < 4) {
+        Stop(file, Format("PRIM data of %d bytes has no root-offset word", p.size));
+        return;
+    }
+    if (p.size % 4 != 0) Note(file, Format("PRIM size %d is no multiple of 4", p.size));
+    file.primSize = p.size;
+    file.rootOffset = WordAt(file.PrimData());
+    if (!file.hand) return;
+    const Section& h = *file.hand;
+    if (h.size != 8) Note(file, Format("HAND size is %d, expected 8", h.size));
+    if (h.size < 8) return;
+    file.handStringId = WordAt(&file.bytes[h.DataAt()]);
+    file.collisionRoot = WordAt(&file.bytes[h.DataAt() + 4]);
+    file.hasCollisionRoot = true;
+    const GString* name = file.strings.Get(file.handStringId);
+    if (!name)
+        Note(file, Format("HAND string id %d names no string start", file.handStringId));
+    else if (name->text != "collision")
+        Note(file, "HAND string id " + std::to_string(file.handStringId) + " names '" + Printable(name->text) +
+                       "', expected 'collision'");
+}
+
+// What a record holds, taken from its raw words: its size and the words that refer elsewhere.
+struct Layout {
+    int64_t size = 0;
+    std::vector<int32_t> children;  // child offsets in reading order
+    int32_t plane = 0;
+    bool hasPlane = false;
+    std::vector<int32_t> vertices;
+    int32_t stringId = 0;
+    bool hasString = false;
+};
+
+class RecordWalker {
+public:
+    explicit RecordWalker(BzmFile& file)
+        : file_(file), prim_(file.PrimData()), primSize_(file.primSize), state_(static_cast<size_t>(primSize_), 0) {}
+
+    // Walks the tree under one root reference; false after a fatal problem.
+    bool Walk(int32_t rootRef, const std::string& what) {
+        Frame top;
+        if (!Enter(rootRef, -1, 0, what, top)) return false;
+        if (top.record < 0) return true;
+        std::vector<Frame> stack;
+        stack.push_back(std::move(top));
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            if (frame.next == frame.children.size()) {
+                state_[static_cast<size_t>(frame.offset)] = kDone;
+                stack.pop_back();
+                continue;
+            }
+            const int32_t ref = frame.children[frame.next++];
+            const int32_t from = frame.offset;
+            const int depth = static_cast<int>(stack.size());
+            Frame child;
+            if (!Enter(ref, from, depth, "", child)) return false;
+            if (child.record >= 0) stack.push_back(std::move(child));
+        }
+        return true;
+    }
+
+private:
+    static constexpr unsigned char kOpen = 1, kDone = 2;
+
+    struct Frame {
+        int32_t offset = 0;
+        int record = -1;
+        std::vector<int32_t> children;
+        size_t next = 0;
+    };
+
+
+    int32_t Word(int64_t at) const { return WordAt(prim_ + at); }
+    int64_t Left(int64_t at) const { return primSize_ - at; }
+
+    // The layout of the record at `at`, whose type word is known to fit; false (after a fatal problem)
+    // when the record runs past the end of the PRIM data.
+    bool Describe(int32_t at, int32_t type, Layout& out) {
+        auto fixed = [&](int64_t size) {
+            out.size = size;
+            return FitsOrStop(at, type, size);
+        };
+        auto counted = [&](int64_t header, int64_t countAt, int64_t width, const char* items) {
+            if (!FitsOrStop(at, type, header)) return int64_t{-1};
+            const int32_t n = Word(at + countAt);
+            if (n < 0) {
+                Stop(file_, Format("%s at PRIM offset %d claims a negative number of %s (%d)", TypeName(type), at,
+                                   items, n));
+                return int64_t{-1};
+            }
+            out.size = header + width * n;
+            if (out.size > Left(at)) {
+                Stop(file_, Format("%s at PRIM offset %d claims %d %s: %lld bytes, but the PRIM data has %lld "
+                                   "left",
+                                   TypeName(type), at, n, items, static_cast<long long>(out.size),
+                                   static_cast<long long>(Left(at))));
+                return int64_t{-1};
+            }
+            return static_cast<int64_t>(n);
+        };
+        auto planeNode = [&](int slots) {
+            if (!fixed(8 + 4 * slots)) return false;
+            out.plane = Word(at + 4);
+            out.hasPlane = true;
+            for (int i = 0; i < slots; ++i) out.children.push_back(Word(at + 8 + 4 * i));
+            return true;
+        };
+        switch (type) {
+            case 0x4: {
+                const int64_t n = counted(8, 4, 4, "children");
+                if (n < 0) return false;
+                for (int64_t i = 0; i < n; ++i) out.children.push_back(Word(at + 8 + 4 * i));
+                return true;
+            }
+            case 0x5: {
+                if (!FitsOrStop(at, type, 12)) return false;
+                const int32_t kind = Word(at + 8);
+                // Other kinds keep just the three words read so far.
+                if (!fixed(kind == 5 ? 20 : kind == 1 || kind == 4 ? 16 : 12)) return false;
+                if (kind == 1 || kind == 5) {
+                    out.stringId = Word(at + 12);
+                    out.hasString = true;
+                }
+                out.children.push_back(Word(at + 4));
+                return true;
+            }
+            case 0x6: return planeNode(1);
+            case 0x8: return planeNode(4);
+            case 0x9: return planeNode(3);
+            case 0xB: return planeNode(2);
+            case 0x10: return counted(8, 4, 4, "numbers") >= 0;
+            case 0x11: {
+                const int64_t n = counted(20, 16, 8, "branches");
+                if (n < 0) return false;
+                for (int64_t i = 0; i < n; ++i) out.children.push_back(Word(at + 20 + 8 * i + 4));
+                return true;
+            }
+            case 0x815:
+                if (!fixed(16)) return false;
+                out.vertices = {Word(at + 8), Word(at + 12)};
+                return true;
+            case 0x81B:
+            case 0x81C:
+            case 0x81D:
+            case 0x81E: {
+                const int64_t columns = type == 0x81B ? 1 : type == 0x81E ? 3 : 2;
+                const int64_t n = counted(12, 8, 4 * columns, "entries");
+                if (n < 0) return false;
+                for (int64_t i = 0; i < n; ++i) out.vertices.push_back(Word(at + 12 + 4 * i));
+                return true;
+            }
+            default: {  // 0x81F, 0x820, 0x821
+                const int64_t n = counted(16, 12, type == 0x81F ? 12 : 16, "corners");
+                if (n < 0) return false;
+                for (int64_t i = 0; i < n; ++i) out.vertices.push_back(Word(at + 16 + 8 * n + 4 * i));
+                return true;
+            }
+        }
+    }
+
+    bool FitsOrStop(int32_t at, int32_t type, int64_t size) {
+        if (size <= Left(at)) return true;
+        Stop(file_, Format("%s record at PRIM offset %d needs %lld bytes, but the PRIM data has %lld left",
+                           TypeName(type), at, static_cast<long long>(size), static_cast<long long>(Left(at))));
+        return false;
+    }
+
+    void CheckReferences(int32_t at, int32_t type, const Layout& layout) {
+        if (layout.hasPlane && (layout.plane < 0 || layout.plane >= file_.planeCount)) {
+            // A Node8 without polygons facing with its plane has no plane of its own.
+            const bool planeless8 = type == 0x8 && layout.plane == -1 && layout.children[1] == -1;
+            if (!planeless8)
+                Note(file_, Format("%s at PRIM offset %d: plane index %d outside the plane pool, which holds %d",
+                                   TypeName(type), at, layout.plane, file_.planeCount));
+        }
+        int bad = 0;
+        size_t firstBad = 0;
+        for (size_t i = 0; i < layout.vertices.size(); ++i) {
+            const int32_t v = layout.vertices[i];
+            if (v >= 0 && v < file_.vertexCount) continue;
+            if (bad++ == 0) firstBad = i;
+        }
+        if (bad > 0)
+            Note(file_, Format("%s at PRIM offset %d: vertex index %d (entry %zu) outside the vertex pool, which "
+                               "holds %d%s",
+                               TypeName(type), at, layout.vertices[firstBad], firstBad, file_.vertexCount,
+                               bad > 1 ? Format(", and %d more", bad - 1).c_str() : ""));
+        if (layout.hasString && !NamesString(file_.strings, layout.stringId))
+            Note(file_, Format("%s at PRIM offset %d: string id %d names no string start", TypeName(type), at,
+                               layout.stringId));
+    }
+
+    // Checks one reference and, when it names a record, opens a frame for it. False after a fatal problem;
+    // `frame.record` stays -1 when the reference names no record. `rootText` names a root reference;
+    // a child reference (from >= 0) is named after its parent, built only when a problem needs it.
+    bool Enter(int32_t ref, int32_t from, int depth, const std::string& rootText, Frame& frame) {
+        if (ref == -1) return true;
+        const auto what = [&] {
+            return from < 0 ? rootText
+                            : Format("child offset %d of the %s at PRIM offset %d", ref, TypeName(Word(from)), from);
+        };
+        if (ref < 4 || ref >= primSize_) {
+            Stop(file_, Format("%s lies outside the node records of the PRIM data (4 to %d)", what().c_str(),
+                               primSize_ - 1));
+            return false;
+        }
+        if (Left(ref) < 4) {
+            Stop(file_, Format("%s: the record there is cut off by the end of the PRIM data", what().c_str()));
+            return false;
+        }
+        const int32_t type = Word(ref);
+        if (type == 0) {
+            Note(file_, Format("%s names no record (its type word is 0)", what().c_str()));
+            return true;
+        }
+        if (std::string(TypeName(type)).empty()) {
+            Note(file_, Format("%s names an unknown type code 0x%X", what().c_str(), static_cast<unsigned>(type)));
+            return true;
+        }
+        const unsigned char state = state_[static_cast<size_t>(ref)];
+        if (state == kOpen) {
+            Stop(file_, Format("%s refers back to an enclosing record: a cycle", what().c_str()));
+            return false;
+        }
+        if (state == kDone) {
+            Stop(file_, Format("%s refers to a record already reached: a shared child", what().c_str()));
+            return false;
+        }
+        if (depth >= kMaxNesting) {
+            Stop(file_, Format("node nesting deeper than %d levels at PRIM offset %d", kMaxNesting, ref));
+            return false;
+        }
+        Layout layout;
+        if (!Describe(ref, type, layout)) return false;
+        CheckReferences(ref, type, layout);
+        state_[static_cast<size_t>(ref)] = kOpen;
+        file_.records.push_back(Record{ref, type, static_cast<int32_t>(layout.size), from});
+        frame.offset = ref;
+        frame.record = static_cast<int>(file_.records.size()) - 1;
+        frame.children = std::move(layout.children);
+        return true;
+    }
+
+    BzmFile& file_;
+    const unsigned char* prim_;
+    int32_t primSize_;
+    std::vector<unsigned char> state_;
+};
+
+void ReadTrees(BzmFile& file) {
+    // Reading sees the PRIM data alone, so that no reference can reach into another section.
+    ByteReader reader(std::vector<unsigned char>(file.PrimData(), file.PrimData() + file.primSize));
+    reader.maxDepth = kMaxNesting;
+    GStringList* strings = &file.strings;
+    RunContext& context = run();
+    const bool verbose = context.verbose;
+    context.verbose = false;  // the walk has already reported unknown type codes
+    file.root = ReadChild(reader, 0, file.rootOffset, strings);
+    if (file.hasCollisionRoot && reader.Ok()) file.collision = ReadChild(reader, 0, file.collisionRoot, strings);
+    context.verbose = verbose;
+    if (!reader.Ok()) Stop(file, "reading the node tree failed: " + reader.Error());
+}
+
+}  // namespace
+
+int32_t WordAt(const unsigned char* p) {
+    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                                (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+}
+
+std::string Printable(const std::string& text) {
+    std::string out;
+    for (unsigned char ch : text) {
+        if (ch >= 0x20 && ch < 0x7F && ch != '\\') {
+            out += static_cast<char>(ch);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", ch);
+            out += escaped;
+        }
+    }
+    return out;
+}
+
+std::string TagName(int32_t tag) {
+    std::string name = "'";
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const unsigned char ch = static_cast<unsigned char>(static_cast<uint32_t>(tag) >> shift);
+        if (ch < 0x20 || ch > 0x7E) return Format("0x%08X", static_cast<unsigned>(tag));
+        name += static_cast<char>(ch);
+    }
+    return name + "'";
+}
+
+const char* TypeName(int32_t type) {
+    switch (type) {
+        case 0x4: return "Node4";
+        case 0x5: return "Node5";
+        case 0x6: return "Node6";
+        case 0x8: return "Node8";
+        case 0x9: return "Node9";
+        case 0xB: return "NodeB";
+        case 0x10: return "Node10";
+        case 0x11: return "Node11";
+        case 0x815: return "Node815";
+        case 0x81B: return "Node81B";
+        case 0x81C: return "Node81C";
+        case 0x81D: return "Node81D";
+        case 0x81E: return "Node81E";
+        case 0x81F: return "Node81F";
+        case 0x820: return "Node820";
+        case 0x821: return "Node821";
+        default: return "";
+    }
+}
+
+BzmFile LoadBzm(std::string name, std::vector<unsigned char> bytes) {
+    BzmFile file;
+    file.name = std::move(name);
+    file.bytes = std::move(bytes);
+    ReadHeader(file);
+    if (file.Fatal()) return file;
+    ReadSections(file);
+    if (file.Fatal()) return file;
+    ReadPools(file);
+    ReadStrings(file);
+    ReadPrimAndHand(file);
+    if (file.Fatal()) return file;
+    RecordWalker walker(file);
+    if (!walker.Walk(file.rootOffset, Format("root offset %d", file.rootOffset))) return file;
+    if (file.hasCollisionRoot) {
+        if (file.collisionRoot == -1) {
+            Note(file, "HAND names no collision root (offset -1)");
+        } else {
+            const size_t before = file.records.size();
+            if (!walker.Walk(file.collisionRoot, Format("HAND root offset %d", file.collisionRoot))) return file;
+            if (file.records.size() > before && file.records[before].type != 0x4)
+                Note(file, Format("HAND root at PRIM offset %d is a %s, not a Node4 group", file.collisionRoot,
+                                  TypeName(file.records[before].type)));
+        }
+    }
+    ReadTrees(file);
+    return file;
+}
+
+}  // namespace ase2bzm::dump

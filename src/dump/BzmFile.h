@@ -1,0 +1,83 @@
+// A BZM file taken apart for inspection: header, sections, pools, string table and the PRIM node trees.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "nodes/Node.h"
+#include "output/GStringList.h"
+
+namespace ase2bzm::dump {
+
+// A fatal problem stops the reading: nothing behind it can be trusted, and the trees are not read.
+struct Problem {
+    bool fatal = false;
+    std::string text;
+};
+
+struct Section {
+    int32_t tag = 0;
+    int64_t at = 0;  // file offset of the 12-byte section header
+    int32_t zero = 0;
+    int32_t size = 0;
+    int64_t DataAt() const { return at + 12; }
+    // Sections follow each other word-aligned, so a size that is no multiple of 4 (STRN) is padded.
+    int64_t Span() const { return 12 + (static_cast<int64_t>(size) + 3) / 4 * 4; }
+};
+
+// One node record reached from a root, in the order a reader meets it.
+struct Record {
+    int32_t offset = 0;  // PRIM offset
+    int32_t type = 0;
+    int32_t size = 0;
+    int32_t parent = -1;  // PRIM offset of the referring record; -1 for a root
+};
+
+struct BzmFile {
+    std::string name;
+    std::vector<unsigned char> bytes;
+
+    int32_t magic = 0, version = 0, sizeField = 0;
+    std::vector<Section> sections;
+    // The first section of each kind; null when the file has none.
+    const Section* xyzs = nullptr;
+    const Section* plan = nullptr;
+    const Section* strn = nullptr;
+    const Section* prim = nullptr;
+    const Section* hand = nullptr;
+
+    int32_t vertexCount = 0, planeCount = 0;
+    GStringList strings;
+
+    int32_t primSize = 0;  // bytes of PRIM data, the root-offset word included
+    int32_t rootOffset = -1;
+    bool hasCollisionRoot = false;
+    int32_t handStringId = 0, collisionRoot = -1;
+
+    std::vector<Record> records;  // every record reached, main tree first
+    std::unique_ptr<Node> root, collision;
+
+    std::vector<Problem> problems;
+
+    bool Fatal() const { return !problems.empty() && problems.back().fatal; }
+    const unsigned char* PrimData() const { return bytes.data() + prim->DataAt(); }
+};
+
+// Deeper trees are refused: the node classes read and write them recursively.
+constexpr int kMaxNesting = 10000;
+
+// Takes the file apart, walks the record graph with its checks and reads the trees with the node
+// classes. Stops at the first fatal problem.
+BzmFile LoadBzm(std::string name, std::vector<unsigned char> bytes);
+
+// The little-endian word at p.
+int32_t WordAt(const unsigned char* p);
+// A text on one line: bytes outside printable ASCII, and the backslash, as \xNN.
+std::string Printable(const std::string& text);
+// The tag as its four letters when they are printable, else as a hex word.
+std::string TagName(int32_t tag);
+const char* TypeName(int32_t type);
+
+}  // namespace ase2bzm::dump

@@ -1,0 +1,121 @@
+// Argument handling, file input and the report of the bzmdump command line.
+#include "dump/BzmTool.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver/RunContext.h"
+#include "dump/BzmCheck.h"
+#include "dump/BzmDump.h"
+#include "dump/BzmFile.h"
+
+namespace ase2bzm::dump {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: bzmdump [--check] FILE.bzm\n"
+    "       bzmdump --help\n"
+    "\n"
+    "Shows a BZM level file: the header, every section with its size and entry\n"
+    "count, the strings with their ids, the main node tree and the collision tree.\n"
+    "\n"
+    "  --check  verify the file instead and print one line per problem found\n"
+    "           (\"FILE: ok\" when there is none)\n"
+    "  --help   show this text\n"
+    "\n"
+    "Exit status: 0 shown or sound, 1 problems found by --check, 2 the file cannot\n"
+    "be opened or read as BZM, 64 bad arguments.\n";
+
+bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        error = std::strerror(errno);
+        return false;
+    }
+    unsigned char buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+    const bool failed = std::ferror(f) != 0;
+    const int readErrno = errno;
+    std::fclose(f);
+    if (failed) error = std::strerror(readErrno);
+    return !failed;
+}
+
+// Restores the run's output stream and verbose flag, which the dump borrows.
+class OutputScope {
+public:
+    OutputScope(std::FILE* out, bool verbose) : saved_(run()) {
+        run().out = out;
+        run().verbose = verbose;
+    }
+    ~OutputScope() {
+        run().out = saved_.out;
+        run().verbose = saved_.verbose;
+    }
+    OutputScope(const OutputScope&) = delete;
+    OutputScope& operator=(const OutputScope&) = delete;
+
+private:
+    RunContext saved_;
+};
+
+}  // namespace
+
+int BzmDumpMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
+    bool check = false;
+    bool optionsDone = false;
+    std::vector<std::string> paths;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (!optionsDone && arg == "--help") {
+            std::fputs(kUsage, out);
+            return kExitOk;
+        }
+        if (!optionsDone && arg == "--check") {
+            check = true;
+        } else if (!optionsDone && arg == "--") {
+            optionsDone = true;
+        } else if (!optionsDone && arg.size() > 1 && arg[0] == '-') {
+            std::fprintf(err, "bzmdump: unknown option '%s' (see bzmdump --help)\n", arg.c_str());
+            return kExitUsage;
+        } else {
+            paths.push_back(arg);
+        }
+    }
+    if (paths.size() != 1) {
+        std::fprintf(err, "bzmdump: expected one BZM file, got %zu (see bzmdump --help)\n", paths.size());
+        return kExitUsage;
+    }
+
+    const std::string& path = paths[0];
+    std::vector<unsigned char> bytes;
+    std::string error;
+    if (!ReadWholeFile(path, bytes, error)) {
+        std::fprintf(err, "bzmdump: cannot read '%s': %s\n", path.c_str(), error.c_str());
+        return kExitBadFile;
+    }
+
+    OutputScope scope(out, !check);
+    BzmFile file = LoadBzm(path, std::move(bytes));
+    if (check) CheckBzm(file);
+    if (file.Fatal()) {
+        if (check)
+            for (size_t i = 0; i + 1 < file.problems.size(); ++i)
+                std::fprintf(out, "%s: %s\n", path.c_str(), file.problems[i].text.c_str());
+        std::fprintf(err, "bzmdump: %s: %s\n", path.c_str(), file.problems.back().text.c_str());
+        return kExitBadFile;
+    }
+    if (!check) {
+        DumpBzm(file);
+        return kExitOk;
+    }
+    for (const Problem& p : file.problems) std::fprintf(out, "%s: %s\n", path.c_str(), p.text.c_str());
+    if (file.problems.empty()) std::fprintf(out, "%s: ok\n", path.c_str());
+    return file.problems.empty() ? kExitOk : kExitProblems;
+}
+
+}  // namespace ase2bzm::dump
