@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "geometry/Plane.h"
 #include "geometry/PolyList.h"
@@ -25,10 +26,17 @@ public:
     std::unique_ptr<BSPNode> inback;
     std::unique_ptr<PolyList> leftover;
 
+    // For a child filled by its parent's sort: the parent's list, and for each of `polys` the
+    // position of the polygon it copies there (-1 for a split piece). Scoring uses them to start
+    // from the counters the copies carry instead of classifying every pair again.
+    const PolyList* originList = nullptr;
+    std::vector<int> origins;
+
     BSPNode();
     ~BSPNode();
 
     void scorePolys();
+    bool scoreFromParent();
     void chooseSplitter();
     void sortPolys(const Cupboard* cupboard);
     // The whole subtree, front before back; the four counts are the parent's partition.

@@ -1,6 +1,7 @@
 // Scoring a BSP node's polygons against each other, choosing its splitter and sorting its polygons.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "bsp/BSPNode.h"
@@ -24,10 +25,73 @@ BSPNode::~BSPNode() {
     }
 }
 
+namespace {
+void countSide(Poly& p, Side side, int delta) {
+    switch (side) {
+        case xdInFront: p.inFront += delta; break;
+        case xdInBack: p.inBack += delta; break;
+        case xdOnFront: p.onFront += delta; break;
+        case xdOnBack: p.onBack += delta; break;
+        case xdCrossing: p.crossing += delta; break;
+        case xdOnEither: break;
+    }
+}
+}  // namespace
+
+// A copy has the corners, hence the recomputed plane, of the parent polygon it copies, so its
+// relation to any other copy is what it was in the parent: its counters in this node are the
+// parent's, less the polygons that went elsewhere, plus the split pieces. Worth it when the
+// partition sent most polygons one way, as in one-sided trees.
+bool BSPNode::scoreFromParent() {
+    const int n = polys.count();
+    if (originList == nullptr || origins.size() != static_cast<size_t>(n)) return false;
+    const int parentCount = originList->count();
+    std::vector<char> kept(static_cast<size_t>(parentCount), 0);
+    std::vector<int> pieces;
+    long long copies = 0;
+    for (int i = 0; i < n; ++i) {
+        const int o = origins[i];
+        if (polys.at(i) == nullptr) return false;
+        if (o < 0) {
+            pieces.push_back(i);
+            continue;
+        }
+        if (o >= parentCount || kept[o] || originList->at(o) == nullptr) return false;
+        const Plane& mine = polys.at(i)->plane;
+        const Plane& theirs = originList->at(o)->plane;
+        if (std::memcmp(&mine, &theirs, sizeof(Plane)) != 0) return false;
+        kept[o] = 1;
+        ++copies;
+    }
+    std::vector<int> removed;
+    for (int o = 0; o < parentCount; ++o)
+        if (!kept[o]) removed.push_back(o);
+    const long long incremental =
+        copies * static_cast<long long>(removed.size() + pieces.size()) + static_cast<long long>(pieces.size()) * n;
+    if (incremental >= static_cast<long long>(n) * n) return false;
+
+    for (int i = 0; i < n; ++i) {
+        Poly& p = *polys.at(i);
+        if (origins[i] >= 0) {
+            for (int o : removed) countSide(p, p.classifyPoly(*originList->at(o)), -1);
+            for (int j : pieces) countSide(p, p.classifyPoly(*polys.at(j)), +1);
+        } else {
+            p.inFront = p.inBack = p.onFront = p.onBack = p.crossing = 0;
+            for (int j = 0; j < n; ++j)
+                if (j != i) countSide(p, p.classifyPoly(*polys.at(j)), +1);
+        }
+    }
+    return true;
+}
+
 void BSPNode::scorePolys() {
     const int n = polys.count();
     for (int i = 0; i < n; ++i)
         if (Poly* p = polys.at(i)) p->computePlane();
+    if (scoreFromParent()) {
+        polys.dump();
+        return;
+    }
     // Scoring is quadratic in the node's polygons: classify from one contiguous copy of all
     // corners and planes instead of chasing every polygon's own allocations.
     std::vector<APoint> corners;
@@ -138,6 +202,18 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
         }
     }
     const bool traced = run().verbose && run().logFile != nullptr;
+    auto addCopy = [&](std::unique_ptr<BSPNode>& child, int i) {
+        PolyList& list = ensure(child);
+        child->originList = &polys;
+        child->origins.push_back(i);
+        list.add(polys.at(i)->copy(), cupboard);
+    };
+    auto addPiece = [&](std::unique_ptr<BSPNode>& child, std::unique_ptr<Poly> piece) {
+        PolyList& list = ensure(child);
+        child->originList = &polys;
+        child->origins.push_back(-1);
+        list.add(std::move(piece), cupboard);
+    };
     for (int i = 0; i < n; ++i) {
         const Poly* p = polys.at(i);
         if (p == nullptr) continue;
@@ -149,8 +225,8 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
             line.write(run().logFile);
         }
         switch (side) {
-            case xdInFront: ensure(infront).add(p->copy(), cupboard); break;
-            case xdInBack: ensure(inback).add(p->copy(), cupboard); break;
+            case xdInFront: addCopy(infront, i); break;
+            case xdInBack: addCopy(inback, i); break;
             case xdOnFront: ensure(onfront).add(p->copy(), cupboard); break;
             case xdOnBack: ensure(onback).add(p->copy(), cupboard); break;
             case xdOnEither:
@@ -161,8 +237,8 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
                 auto front = std::make_unique<Poly>();
                 auto back = std::make_unique<Poly>();
                 p->split(plane, *front, *back);
-                if (front->count() >= 3) ensure(infront).add(std::move(front), cupboard);
-                if (back->count() >= 3) ensure(inback).add(std::move(back), cupboard);
+                if (front->count() >= 3) addPiece(infront, std::move(front));
+                if (back->count() >= 3) addPiece(inback, std::move(back));
                 break;
             }
         }
