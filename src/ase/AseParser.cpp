@@ -46,19 +46,8 @@ private:
     }
 
     void pointStep(float x, float y, float z) {
-        if (hasPrevious_) {
-            auto line = std::make_unique<GPLLine>();
-            line->x1 = prevX_;
-            line->y1 = prevY_;
-            line->z1 = prevZ_;
-            line->x2 = x;
-            line->y2 = y;
-            line->z2 = z;
-            line->red = lineRed_;
-            line->green = lineGreen_;
-            line->blue = lineBlue_;
-            out_.lineList->Add(std::move(line));
-        }
+        if (hasPrevious_)
+            out_.lineList->Add(GPLLine::Segment(prevX_, prevY_, prevZ_, x, y, z, lineRed_, lineGreen_, lineBlue_));
         prevX_ = x;
         prevY_ = y;
         prevZ_ = z;

@@ -69,17 +69,7 @@ float splitCoordinate(float start, float end, float t) {
 }
 
 std::unique_ptr<GPLLine> piece(const GPLLine& from, float x1, float y1, float z1, float x2, float y2, float z2) {
-    auto line = std::make_unique<GPLLine>();
-    line->x1 = x1;
-    line->y1 = y1;
-    line->z1 = z1;
-    line->x2 = x2;
-    line->y2 = y2;
-    line->z2 = z2;
-    line->red = from.red;
-    line->green = from.green;
-    line->blue = from.blue;
-    return line;
+    return GPLLine::Segment(x1, y1, z1, x2, y2, z2, from.red, from.green, from.blue);
 }
 }  // namespace
 

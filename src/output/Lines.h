@@ -15,6 +15,21 @@ struct GPLLine {
     float red = 0, green = 0, blue = 0;
     int32_t vertex1 = -1;
     int32_t vertex2 = -1;
+
+    static std::unique_ptr<GPLLine> Segment(float x1, float y1, float z1, float x2, float y2, float z2, float red,
+                                            float green, float blue) {
+        auto line = std::make_unique<GPLLine>();
+        line->x1 = x1;
+        line->y1 = y1;
+        line->z1 = z1;
+        line->x2 = x2;
+        line->y2 = y2;
+        line->z2 = z2;
+        line->red = red;
+        line->green = green;
+        line->blue = blue;
+        return line;
+    }
 };
 
 // The run-wide list owns its lines; branch lists made while routing only refer to lines that
