@@ -1,6 +1,5 @@
 // End-to-end failures of the converter: arguments, the three opens and a failing write, with their exit status,
 // messages and what they leave behind.
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,48 +69,44 @@ enum class Log { Absent, Empty, FullTrace };
 
 struct Case {
     const char* name;
-    std::vector<std::string> args;
-    std::vector<std::string> directories;  // made in the working directory before the run
+    const char* args[3];   // up to the first null
+    const char* directory; // made in the working directory before the run, or null
     int status;
-    std::string out;
-    std::string err;
+    bool fullRunFirst;     // standard output starts with the dumps of the whole conversion
+    const char* message;   // the rest of standard output
+    bool usage;            // standard error holds the usage line
     Log log;
-    const char* output;  // file the run must (status 0) or must not have made; nullptr when none applies
+    const char* output;    // file the run must (status 0) or must not have made, or null
 };
 
-// Names the case in test listings instead of a byte dump.
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
-const std::string kUsage = "usage: ase2bzm INPUT.ase OUTPUT.bzm\n";
-
-const Case kCases[] = {
-    {"NoArguments", {}, {}, 1, "", kUsage, Log::Absent, nullptr},
-    {"OnlyTheInput", {"scene.ase"}, {}, 1, "", kUsage, Log::Absent, nullptr},
-    {"ExtraArgumentsAreIgnored", {"scene.ase", "out.bzm", "more"}, {}, 0, kTriangleStdout, "", Log::FullTrace,
+constexpr Case kCases[] = {
+    {"NoArguments", {}, nullptr, 1, false, "", true, Log::Absent, nullptr},
+    {"OnlyTheInput", {"scene.ase"}, nullptr, 1, false, "", true, Log::Absent, nullptr},
+    {"ExtraArgumentsAreIgnored", {"scene.ase", "out.bzm", "more"}, nullptr, 0, true, "", false, Log::FullTrace,
      "out.bzm"},
-    {"LogCannotBeOpened", {"scene.ase", "out.bzm"}, {"zorvexout.txt"}, 255,
-     "could not open output file 'zorvexout.txt'\n", "", Log::Absent, "out.bzm"},
-    {"MissingInput", {"missing.ase", "out.bzm"}, {}, 254, "Error opening file: 'missing.ase'\n", "", Log::Empty,
-     "out.bzm"},
-    {"DirectoryAsInput", {"scenes", "out.bzm"}, {"scenes"}, 254, "Error opening file: 'scenes'\n", "", Log::Empty,
-     "out.bzm"},
-    {"OutputCannotBeOpened", {"scene.ase", "no-such-dir/out.bzm"}, {}, 253,
-     kTriangleStdout + "Error when opening 'no-such-dir/out.bzm' for output.", "", Log::FullTrace, nullptr},
-    {"OutputCannotBeWritten", {"scene.ase", "/dev/full"}, {}, 253,
-     kTriangleStdout + "Error when writing '/dev/full'.\n", "", Log::FullTrace, nullptr},
+    {"LogCannotBeOpened", {"scene.ase", "out.bzm"}, "zorvexout.txt", 255, false,
+     "could not open output file 'zorvexout.txt'\n", false, Log::Absent, "out.bzm"},
+    {"MissingInput", {"missing.ase", "out.bzm"}, nullptr, 254, false, "Error opening file: 'missing.ase'\n", false,
+     Log::Empty, "out.bzm"},
+    {"DirectoryAsInput", {"scenes", "out.bzm"}, "scenes", 254, false, "Error opening file: 'scenes'\n", false,
+     Log::Empty, "out.bzm"},
+    {"OutputCannotBeOpened", {"scene.ase", "no-such-dir/out.bzm"}, nullptr, 253, true,
+     "Error when opening 'no-such-dir/out.bzm' for output.", false, Log::FullTrace, nullptr},
+    {"OutputCannotBeWritten", {"scene.ase", "/dev/full"}, nullptr, 253, true, "Error when writing '/dev/full'.\n",
+     false, Log::FullTrace, nullptr},
 };
 
-class CommandLine : public ::testing::TestWithParam<Case> {};
-
-TEST_P(CommandLine, ExitStatusMessagesAndLeftovers) {
-    const Case& c = GetParam();
+void expectRun(const Case& c) {
     Workspace ws;
     ws.put("scene.ase", kTriangle);
-    for (const auto& dir : c.directories) fs::create_directory(ws.work() / dir);
-    RunResult r = ws.run(c.args);
+    if (c.directory) fs::create_directory(ws.work() / c.directory);
+    std::vector<std::string> args;
+    for (const char* a : c.args)
+        if (a) args.push_back(a);
+    RunResult r = ws.run(args);
     EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, (c.fullRunFirst ? kTriangleStdout : std::string()) + c.message);
+    EXPECT_EQ(r.err, c.usage ? "usage: ase2bzm INPUT.ase OUTPUT.bzm\n" : "");
     switch (c.log) {
         case Log::Absent:
             EXPECT_FALSE(fs::is_regular_file(ws.log()));
@@ -131,6 +126,13 @@ TEST_P(CommandLine, ExitStatusMessagesAndLeftovers) {
         EXPECT_FALSE(fs::exists(ws.work() / c.output));
 }
 
+TEST(CommandLine, ExitStatusMessagesAndLeftovers) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        expectRun(c);
+    }
+}
+
 TEST(CommandLineRerun, ARunTruncatesTheLogAndTheOutputOfTheRunBefore) {
     Workspace ws;
     ws.put("scene.ase", kTriangle);
@@ -141,9 +143,6 @@ TEST(CommandLineRerun, ARunTruncatesTheLogAndTheOutputOfTheRunBefore) {
     EXPECT_EQ(readFile(ws.log()), kTriangleLog);
     EXPECT_TRUE(sameBytes(readFile(ws.work() / "out.bzm"), triangleFile()));
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ase2bzm::e2e

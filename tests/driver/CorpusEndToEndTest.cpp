@@ -2,6 +2,7 @@
 // well-formed file.
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,48 +24,52 @@ std::vector<std::string> scenesIn(const fs::path& dir) {
 }
 
 const fs::path kCorpus = fs::path(ASE2BZM_SHARED) / "corpus";
+// Lexically, since a fresh clone has no fixtures folder to resolve ".." through.
+const fs::path kExamples = fs::path(ASE2BZM_FIXTURES).parent_path().parent_path() / "examples";
 
-// An empty name stands for a missing corpus, so the suite is still instantiated and reports a skip.
-std::vector<std::string> corpusOrPlaceholder() {
-    std::vector<std::string> names = scenesIn(kCorpus);
-    if (names.empty()) names.push_back("");
-    return names;
-}
-
-std::string testName(const ::testing::TestParamInfo<std::string>& info) {
-    if (info.param.empty()) return "NoCorpus";
-    std::string name = fs::path(info.param).stem().string();
+std::string testName(const std::string& scene) {
+    if (scene.empty()) return "NoCorpus";
+    std::string name = fs::path(scene).stem().string();
     for (char& ch : name)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
     return name;
 }
 
-void convertsWellFormed(const std::string& scene) {
-    Workspace ws;
-    RunResult r = ws.run({fs::absolute(scene).string(), "scene.bzm"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(wellFormed(readFile(ws.work() / "scene.bzm")));
+// One test per scene, so that ctest runs them in parallel; an empty scene stands for a missing corpus.
+class SceneConversion : public ::testing::Test {
+public:
+    explicit SceneConversion(std::string scene) : scene_(std::move(scene)) {}
+    void TestBody() override {
+        if (scene_.empty()) GTEST_SKIP() << "no corpus at " << kCorpus;
+        Workspace ws;
+        RunResult r = ws.run({fs::absolute(scene_).string(), "scene.bzm"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(wellFormed(readFile(ws.work() / "scene.bzm")));
+    }
+
+private:
+    std::string scene_;
+};
+
+// Registered by hand rather than as a parameterised suite, which costs a sanitizer build of this file half a
+// minute of compiling.
+void registerScenes(const char* suite, const std::vector<std::string>& scenes) {
+    for (const std::string& scene : scenes)
+        ::testing::RegisterTest(suite, testName(scene).c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                                [scene]() -> ::testing::Test* {
+                                    // The framework owns and deletes the test objects it asks for.
+                                    return std::make_unique<SceneConversion>(scene).release();
+                                });
 }
 
-class Corpus : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(Corpus, ConvertsToAWellFormedFile) {
-    if (GetParam().empty()) GTEST_SKIP() << "no corpus at " << kCorpus;
-    convertsWellFormed(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Shared, Corpus, ::testing::ValuesIn(corpusOrPlaceholder()), testName);
-
-class Example : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(Example, ConvertsToAWellFormedFile) { convertsWellFormed(GetParam()); }
-
-// Lexically, since a fresh clone has no fixtures folder to resolve ".." through.
-const fs::path kExamples = fs::path(ASE2BZM_FIXTURES).parent_path().parent_path() / "examples";
-
-INSTANTIATE_TEST_SUITE_P(Bundled, Example, ::testing::ValuesIn(scenesIn(kExamples)), testName);
-// The box room test below fails on its own when the examples are missing.
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Example);
+[[maybe_unused]] const bool kRegistered = [] {
+    std::vector<std::string> corpus = scenesIn(kCorpus);
+    if (corpus.empty()) corpus.push_back("");
+    registerScenes("Corpus", corpus);
+    // The box room test below fails on its own when the examples are missing.
+    registerScenes("BundledExample", scenesIn(kExamples));
+    return true;
+}();
 
 TEST(BoxRoomExample, ChainOfSixFacesWithTheWireCrossingAndTheRoomAsItsOwnCollisionVolume) {
     // Twelve inward triangles: every node keeps one face (two triangles, a Node4) and passes the other ten
