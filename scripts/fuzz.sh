@@ -39,8 +39,8 @@ done
 generator="$shared/tools/gen_ase.py"
 if [ -f "$generator" ] && command -v python3 >/dev/null 2>&1; then
     # Small scenes: the fuzzer runs faster on short inputs and mutates every record kind in them.
-    for spec in "rooms 40" "rooms 200" "mixed 60" "terrain 50" "sphere 60" "soup 10"; do
-        set -- $spec
+    for scene in "rooms 40" "rooms 200" "mixed 60" "terrain 50" "sphere 60" "soup 10"; do
+        set -- $scene
         python3 "$generator" --kind "$1" --size "$2" -o "$work/scene.ase"
         convert "$work/scene.ase" "generated-$1-$2"
     done

@@ -16,14 +16,7 @@ using test::W;
 using test::wordsOf;
 
 std::unique_ptr<GPLLine> line(float x1, float y1, float z1, float x2, float y2, float z2) {
-    auto l = std::make_unique<GPLLine>();
-    l->x1 = x1;
-    l->y1 = y1;
-    l->z1 = z1;
-    l->x2 = x2;
-    l->y2 = y2;
-    l->z2 = z2;
-    return l;
+    return GPLLine::Segment(x1, y1, z1, x2, y2, z2, 0, 0, 0);
 }
 
 TEST(LineList, AddVerticesEntersEndsInOrderOnce) {
