@@ -15,6 +15,8 @@
 namespace ase2bzm {
 namespace {
 
+using test::planeNode;
+
 struct Seg {
     float x1, y1, z1, x2, y2, z2;
     bool operator==(const Seg& o) const {
@@ -73,18 +75,6 @@ std::unique_ptr<GPLLine> makeLine(const Seg& s, float red = 0.75f, float green =
     l->green = green;
     l->blue = blue;
     return l;
-}
-
-std::unique_ptr<PlaneNode> planeNode(int code, int plane) {
-    std::unique_ptr<PlaneNode> n;
-    switch (code) {
-        case 6: n = std::make_unique<Node6>(); break;
-        case 8: n = std::make_unique<Node8>(); break;
-        case 9: n = std::make_unique<Node9>(); break;
-        default: n = std::make_unique<NodeB>(); break;
-    }
-    n->plane = plane;
-    return n;
 }
 
 // Fills every used slot with a recorder and returns them in slot order.

@@ -5,6 +5,7 @@
 
 #include "nodes/Node.h"
 #include "nodes/Node10.h"
+#include "nodes/PlaneNodes.h"
 #include "output/BytesSupport.h"
 #include "output/RecordIO.h"
 
@@ -36,6 +37,19 @@ inline Bytes bytesOfWords(const std::vector<uint32_t>& words) {
     for (uint32_t w : words)
         for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>((w >> (8 * i)) & 0xFF));
     return b;
+}
+
+// A plane node of the given type code (6, 8, 9, anything else NodeB) on a plane pool position.
+inline std::unique_ptr<PlaneNode> planeNode(int code, int plane) {
+    std::unique_ptr<PlaneNode> n;
+    switch (code) {
+        case 6: n = std::make_unique<Node6>(); break;
+        case 8: n = std::make_unique<Node8>(); break;
+        case 9: n = std::make_unique<Node9>(); break;
+        default: n = std::make_unique<NodeB>(); break;
+    }
+    n->plane = plane;
+    return n;
 }
 
 inline std::unique_ptr<Node10> numbers(std::initializer_list<int32_t> values) {

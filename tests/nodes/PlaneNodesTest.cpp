@@ -16,19 +16,8 @@ using test::numbers;
 using test::recordWords;
 using test::TraceCapture;
 using test::W;
+using test::planeNode;
 using test::writeTree;
-
-std::unique_ptr<PlaneNode> planeNode(int code, int plane) {
-    std::unique_ptr<PlaneNode> n;
-    switch (code) {
-        case 6: n = std::make_unique<Node6>(); break;
-        case 8: n = std::make_unique<Node8>(); break;
-        case 9: n = std::make_unique<Node9>(); break;
-        default: n = std::make_unique<NodeB>(); break;
-    }
-    n->plane = plane;
-    return n;
-}
 
 TEST(PlaneNodes, EmptySlotsAreWrittenAsMissing) {
     ZertexList planes;
