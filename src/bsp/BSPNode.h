@@ -35,8 +35,14 @@ public:
     BSPNode();
     ~BSPNode();
 
+    // Fresh planes and relation counters for every polygon, then the node's polygon dump.
     void scorePolys();
+    // The same without the dump.
+    void computeScores();
+    // Counters from the parent's, when the node was filled by its parent's sort and this takes
+    // fewer classifications than scoring every pair (or than `costLimit`); false otherwise.
     bool scoreFromParent();
+    bool scoreFromParent(long long costLimit);
     void chooseSplitter();
     void sortPolys(const Cupboard* cupboard);
     // The whole subtree, front before back; the four counts are the parent's partition.

@@ -1,10 +1,12 @@
 // Scoring a BSP node's polygons against each other, choosing its splitter and sorting its polygons.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "bsp/BSPNode.h"
+#include "geometry/CornerBlock.h"
 #include "driver/RunContext.h"
 #include "output/TraceFormat.h"
 
@@ -42,7 +44,9 @@ void countSide(Poly& p, Side side, int delta) {
 // relation to any other copy is what it was in the parent: its counters in this node are the
 // parent's, less the polygons that went elsewhere, plus the split pieces. Worth it when the
 // partition sent most polygons one way, as in one-sided trees.
-bool BSPNode::scoreFromParent() {
+bool BSPNode::scoreFromParent() { return scoreFromParent(static_cast<long long>(polys.count()) * polys.count()); }
+
+bool BSPNode::scoreFromParent(long long costLimit) {
     const int n = polys.count();
     if (originList == nullptr || origins.size() != static_cast<size_t>(n)) return false;
     const int parentCount = originList->count();
@@ -68,7 +72,7 @@ bool BSPNode::scoreFromParent() {
         if (!kept[o]) removed.push_back(o);
     const long long incremental =
         copies * static_cast<long long>(removed.size() + pieces.size()) + static_cast<long long>(pieces.size()) * n;
-    if (incremental >= static_cast<long long>(n) * n) return false;
+    if (incremental >= costLimit) return false;
 
     for (int i = 0; i < n; ++i) {
         Poly& p = *polys.at(i);
@@ -84,44 +88,80 @@ bool BSPNode::scoreFromParent() {
     return true;
 }
 
-void BSPNode::scorePolys() {
+namespace {
+// The polygons of a list grouped by the bits of their planes, groups in order of first appearance.
+struct PlaneGroups {
+    std::vector<int> members;  // polygon positions, group by group
+    std::vector<int> first;    // group g is members[first[g] .. first[g + 1])
+    int count() const { return static_cast<int>(first.size()) - 1; }
+};
+
+PlaneGroups groupByPlane(const PolyList& polys) {
+    struct Key {
+        uint32_t bits[4];
+        int position;
+    };
+    std::vector<Key> keys;
+    keys.reserve(static_cast<size_t>(polys.count()));
+    for (int i = 0; i < polys.count(); ++i) {
+        const Poly* p = polys.at(i);
+        if (p == nullptr) continue;
+        Key k;
+        std::memcpy(k.bits, &p->plane, sizeof k.bits);
+        k.position = i;
+        keys.push_back(k);
+    }
+    // Equal bits sort together; ties keep the list order, so the first of a group comes first.
+    std::sort(keys.begin(), keys.end(), [](const Key& l, const Key& r) {
+        const int order = std::memcmp(l.bits, r.bits, sizeof l.bits);
+        return order != 0 ? order < 0 : l.position < r.position;
+    });
+    PlaneGroups groups;
+    groups.members.reserve(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k) {
+        if (k == 0 || std::memcmp(keys[k].bits, keys[k - 1].bits, sizeof keys[k].bits) != 0)
+            groups.first.push_back(static_cast<int>(groups.members.size()));
+        groups.members.push_back(keys[k].position);
+    }
+    groups.first.push_back(static_cast<int>(groups.members.size()));
+    return groups;
+}
+
+// Two polygons with bit-identical planes classify every other polygon alike, so each distinct
+// plane tallies the whole list once; a polygon's counters are that tally less its own
+// classification against its plane, computed rather than assumed.
+void scoreByPlane(PolyList& polys, const PlaneGroups& groups) {
+    const CornerBlock block(polys);
+    for (int g = 0; g < groups.count(); ++g) {
+        const Plane splitter = polys.at(groups.members[groups.first[g]])->plane;
+        const SideTally tally = block.tally(splitter);
+        for (int m = groups.first[g]; m < groups.first[g + 1]; ++m) {
+            Poly& p = *polys.at(groups.members[m]);
+            SideTally own{};
+            ++own[p.classifyAgainst(splitter)];
+            p.inFront = tally[xdInFront] - own[xdInFront];
+            p.inBack = tally[xdInBack] - own[xdInBack];
+            p.onFront = tally[xdOnFront] - own[xdOnFront];
+            p.onBack = tally[xdOnBack] - own[xdOnBack];
+            p.crossing = tally[xdCrossing] - own[xdCrossing];
+        }
+    }
+}
+}  // namespace
+
+void BSPNode::computeScores() {
     const int n = polys.count();
     for (int i = 0; i < n; ++i)
         if (Poly* p = polys.at(i)) p->computePlane();
-    if (scoreFromParent()) {
-        polys.dump();
-        return;
-    }
-    // Scoring is quadratic in the node's polygons: classify from one contiguous copy of all
-    // corners and planes instead of chasing every polygon's own allocations.
-    std::vector<APoint> corners;
-    std::vector<int> first(static_cast<size_t>(n) + 1, 0);
-    std::vector<Plane> planes(static_cast<size_t>(n));
-    for (int j = 0; j < n; ++j) {
-        first[j] = static_cast<int>(corners.size());
-        if (const Poly* q = polys.at(j)) {
-            corners.insert(corners.end(), q->points.begin(), q->points.end());
-            planes[j] = q->plane;
-        }
-    }
-    first[n] = static_cast<int>(corners.size());
-    for (int i = 0; i < n; ++i) {
-        Poly* p = polys.at(i);
-        if (p == nullptr) continue;
-        p->inFront = p->inBack = p->onFront = p->onBack = p->crossing = 0;
-        const Plane splitter = p->plane;
-        for (int j = 0; j < n; ++j) {
-            if (j == i || polys.at(j) == nullptr) continue;
-            switch (Poly::classifyCorners(corners.data() + first[j], first[j + 1] - first[j], planes[j], splitter)) {
-                case xdInFront: ++p->inFront; break;
-                case xdInBack: ++p->inBack; break;
-                case xdOnFront: ++p->onFront; break;
-                case xdOnBack: ++p->onBack; break;
-                case xdCrossing: ++p->crossing; break;
-                case xdOnEither: break;
-            }
-        }
-    }
+    // Chosen by the number of polygon classifications each way needs.
+    const PlaneGroups groups = groupByPlane(polys);
+    const long long byPlane = static_cast<long long>(groups.count()) * n + n;
+    if (scoreFromParent(byPlane)) return;
+    scoreByPlane(polys, groups);
+}
+
+void BSPNode::scorePolys() {
+    computeScores();
     polys.dump();
 }
 

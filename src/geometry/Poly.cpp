@@ -49,6 +49,34 @@ void Poly::computePlane() {
     plane = Plane(a, b, c, roundToFloat(-sum));
 }
 
+namespace {
+// The facing test is "the rounded angle of the normals is below 90 degrees". That angle is
+// AcosDegrees(dot) rounded to float, where AcosDegrees(0) is 89.99999999987 (it rounds to 90.0f)
+// and the floats below 90 are 7.6e-6 apart: every dot <= 0 gives 90 or more, and every dot above
+// kFacingExactUpTo gives less than 89.9999. Only dots in between (the true boundary is near
+// 6.66e-8) and NaN go through the exact function.
+constexpr float kFacingExactUpTo = 1e-6f;
+
+Side facingExact(float dot) {
+    if (std::isnan(dot)) return xdOnEither;
+    // Unit normals can give a dot a rounding step beyond +-1; that still means parallel.
+    if (dot > 1) dot = 1;
+    if (dot < -1) dot = -1;
+    float angle = roundToFloat(AcosDegrees(dot));
+    return angle < 90 ? xdOnFront : xdOnBack;
+}
+}  // namespace
+
+Side Poly::facing(const Plane& own, const Plane& splitter) {
+    double sum = static_cast<double>(own.a) * splitter.a;
+    sum = sum + static_cast<double>(own.b) * splitter.b;
+    sum = sum + static_cast<double>(own.c) * splitter.c;
+    const float dot = roundToFloat(sum);
+    if (dot > kFacingExactUpTo) return xdOnFront;
+    if (dot <= 0) return xdOnBack;
+    return facingExact(dot);
+}
+
 Side Poly::classifyCorners(const APoint* corners, int n, const Plane& own, const Plane& splitter) {
     // Counted without branches: the sides of the corners of a scene are close to random, and
     // scoring classifies every polygon of a node against every other one.
@@ -59,18 +87,7 @@ Side Poly::classifyCorners(const APoint* corners, int n, const Plane& own, const
         back += side == xdInBack;
         on += side == xdOnEither;
     }
-    if (front == 0 && back == 0 && on > 0) {
-        double sum = static_cast<double>(own.a) * splitter.a;
-        sum = sum + static_cast<double>(own.b) * splitter.b;
-        sum = sum + static_cast<double>(own.c) * splitter.c;
-        float dot = roundToFloat(sum);
-        if (std::isnan(dot)) return xdOnEither;
-        // Unit normals can give a dot a rounding step beyond +-1; that still means parallel.
-        if (dot > 1) dot = 1;
-        if (dot < -1) dot = -1;
-        float angle = roundToFloat(AcosDegrees(dot));
-        return angle < 90 ? xdOnFront : xdOnBack;
-    }
+    if (front == 0 && back == 0 && on > 0) return facing(own, splitter);
     if (front > 0 && back == 0) return xdInFront;
     if (front == 0 && back > 0) return xdInBack;
     return xdCrossing;

@@ -38,6 +38,8 @@ public:
     }
     // The corners of a polygon whose own plane is `own`, against `splitter`.
     static Side classifyCorners(const APoint* corners, int n, const Plane& own, const Plane& splitter);
+    // The side of a polygon lying in `splitter` whose own plane is `own`: the angle of the normals.
+    static Side facing(const Plane& own, const Plane& splitter);
     // Another polygon against this polygon's plane.
     Side classifyPoly(const Poly& other) const { return other.classifyAgainst(plane); }
     std::unique_ptr<Poly> copy() const;

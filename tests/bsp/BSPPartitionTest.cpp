@@ -73,6 +73,40 @@ TEST(ScorePolys, OnEitherCountsNowhere) {
     expectCounters(*node.polys.at(1), {0, 0, 0, 0, 0});
 }
 
+// Many polygons share each plane bit for bit: the per-plane tally less each polygon's own term
+// must give what classifying every ordered pair gives.
+TEST(ScorePolys, SharedPlanesGiveThePairwiseCounters) {
+    BSPNode node;
+    for (int i = 0; i < 6; ++i) {
+        const float x = static_cast<float>(i);
+        node.polys.add(test::polyOf({at(x, 0, 0), at(x + 1, 0, 0), at(x, 1, 0)}));           // z = 0, up
+        node.polys.add(test::polyOf({at(x, 0, 0), at(x, 1, 0), at(x + 1, 0, 0)}));           // z = 0, down
+        node.polys.add(test::polyOf({at(0, x, -1), at(0, x + 1, -1), at(0, x, 2)}));          // x = 0
+        node.polys.add(test::polyOf({at(x, 0, 3), at(x + 1, 0, 3), at(x, 1, 3), at(x, 0.5f, 3)}));  // z = 3
+    }
+    node.polys.add(test::polyOf({at(-5, -5, -2), at(9, 1, 4), at(1, 9, 1)}));  // crosses the others
+    node.polys.add(test::polyOf({at(0, 0, 0), at(1, 0, 0), at(kNaN, 0, 0)}));  // a NaN plane
+    node.polys.add(nullptr);
+    test::TraceCapture trace;
+    node.scorePolys();
+
+    const int n = node.polys.count();
+    for (int i = 0; i < n; ++i) {
+        const Poly* p = node.polys.at(i);
+        if (p == nullptr) continue;
+        int counts[6] = {};
+        for (int j = 0; j < n; ++j)
+            if (j != i && node.polys.at(j) != nullptr) ++counts[p->classifyPoly(*node.polys.at(j))];
+        SCOPED_TRACE(testing::Message() << "polygon " << i);
+        expectCounters(*p, {counts[xdInFront], counts[xdInBack], counts[xdOnFront], counts[xdOnBack],
+                            counts[xdCrossing]});
+    }
+    // The first floor triangle: the z = 3 quads in front, the other five up-facing floor triangles
+    // on its plane facing its way, the six down-facing ones against it, the walls and the slanted
+    // triangle crossing; the NaN-plane triangle counts nowhere.
+    expectCounters(*node.polys.at(0), {6, 0, 5, 6, 7});
+}
+
 struct Candidate {
     uint8_t clipper;
     int inFront, inBack, crossing, onFront;

@@ -1,0 +1,109 @@
+// Bulk classification must give, side by side, what classifying each polygon on its own gives.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "geometry/CornerBlock.h"
+#include "geometry/GeometryFixtures.h"
+#include "geometry/PolyList.h"
+#include "output/GeomHelpers.h"
+
+namespace ase2bzm {
+namespace {
+
+using test::at;
+using test::polyOf;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// The facing rule written out with the exact angle function.
+Side facingByAngle(float dot) {
+    if (std::isnan(dot)) return xdOnEither;
+    dot = std::fmax(-1.0f, std::fmin(1.0f, dot));
+    return roundToFloat(AcosDegrees(dot)) < 90 ? xdOnFront : xdOnBack;
+}
+
+Side facingOf(float dot) { return Poly::facing(Plane(dot, 0, 0, 0), Plane(1, 0, 0, 0)); }
+
+TEST(Facing, SignShortcutAgreesWithTheAngleAroundEveryBoundary) {
+    // The smallest positive dot whose rounded angle is below 90, found with the exact rule.
+    float low = 0, high = 1;  // facingByAngle(low) is back, facingByAngle(high) is front
+    while (std::nextafter(low, 2.0f) < high) {
+        const float mid = low + (high - low) / 2;
+        (facingByAngle(mid) == xdOnFront ? high : low) = mid == low ? std::nextafter(low, 2.0f) : mid;
+    }
+    ASSERT_EQ(facingByAngle(high), xdOnFront);
+    ASSERT_EQ(facingByAngle(std::nextafter(high, 0.0f)), xdOnBack);
+    ASSERT_GT(high, 1e-8f);
+    ASSERT_LT(high, 1e-7f);
+
+    std::vector<float> dots = {0.0f, -0.0f, 1.0f, -1.0f, 1e-6f, -1e-6f, 1e-7f, 1e-5f, 0.5f, -0.5f, kInf, -kInf, kNaN,
+                               std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min(),
+                               std::numeric_limits<float>::min()};
+    for (float centre : {high, 1e-6f, 1.0f, -1.0f, 0.0f}) {
+        float up = centre, down = centre;
+        for (int step = 0; step < 64; ++step) {
+            dots.push_back(up = std::nextafter(up, kInf));
+            dots.push_back(down = std::nextafter(down, -kInf));
+        }
+    }
+    for (float dot : dots) EXPECT_EQ(facingOf(dot), facingByAngle(dot)) << std::hexfloat << dot;
+}
+
+// Every case of the per-corner rule, with triangles enough for full groups and a partial one.
+PolyList mixedList() {
+    PolyList list;
+    const float e = kOnPlaneEpsilon;
+    const std::vector<std::vector<APoint>> shapes = {
+        {at(0, 0, 1), at(1, 0, 2), at(0, 1, 3)},              // in front
+        {at(0, 0, -1), at(1, 0, -2), at(0, 1, -3)},           // behind
+        {at(0, 0, -1), at(1, 0, 0), at(0, 1, 1)},             // crossing
+        {at(0, 0, 0), at(1, 0, 0), at(0, 1, 0)},              // on, facing +z
+        {at(0, 0, 0), at(0, 1, 0), at(1, 0, 0)},              // on, facing -z
+        {at(0, 0, 0), at(1, 0, 0), at(0, 1, 1)},              // on and in front
+        {at(0, 0, e), at(1, 0, -e), at(0, 1, 0)},             // exactly at the epsilon both ways
+        {at(0, 0, std::nextafter(e, 0.0f)), at(1, 0, -std::nextafter(e, 0.0f)), at(0, 1, 0)},  // just inside
+        {at(0, 0, kNaN), at(1, 0, 0), at(0, 1, 0)},           // a NaN distance is on the plane
+        {at(0, 0, 3e38f), at(1, 0, 3e38f), at(0, 1, 3e38f)},  // the distance overflows the float range
+        {at(0, 0, -3e38f), at(1, 0, 1), at(0, 1, 1)},
+        {at(0, 0, kInf), at(1, 0, -kInf), at(0, 1, 0)},
+        {at(0, 0, 0), at(1, 0, 0), at(1, 1, 0), at(0, 1, 0)},  // a quad on the plane
+        {at(0, 0, 1), at(1, 0, -1), at(1, 1, 1), at(0, 1, 1), at(0, 0.5f, 2)},
+        {at(0, 0, 0), at(1, 0, 0)},                            // too few corners
+        {},
+    };
+    for (int round = 0; round < 3; ++round)
+        for (const auto& shape : shapes) {
+            auto p = std::make_unique<Poly>();
+            for (const APoint& c : shape) p->addPoint(c);
+            p->computePlane();
+            list.add(std::move(p));
+        }
+    list.add(nullptr);
+    // Stored planes the corners do not give: the facing test uses the stored one.
+    list.add(test::floorAt(0));
+    list.at(list.count() - 1)->plane = Plane(kNaN, 0, 0, 0);
+    list.add(test::floorAt(0));
+    list.at(list.count() - 1)->plane = Plane(1e-7f, 0, 0, 0);
+    return list;
+}
+
+TEST(CornerBlock, TallyEqualsClassifyingEachPolygonAlone) {
+    const PolyList list = mixedList();
+    const CornerBlock block(list);
+    const Plane splitters[] = {Plane(0, 0, 1, 0),        Plane(0, 0, -1, 0),     Plane(0, 0, 1, -1),
+                               Plane(0.6f, 0, 0.8f, 0.1f), Plane(0, 0, 1, kNaN), Plane(0, 0, 1, 2e-3f),
+                               Plane(1e-7f, 0, 1, 0),    Plane(0, 0, 0, 0)};
+    for (const Plane& s : splitters) {
+        SideTally expected{};
+        for (const auto& p : list.polys)
+            if (p) ++expected[p->classifyAgainst(s)];
+        EXPECT_EQ(block.tally(s), expected) << s.a << " " << s.b << " " << s.c << " " << s.d;
+    }
+}
+
+}  // namespace
+}  // namespace ase2bzm
