@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,12 +13,14 @@
 #include "geometry/PolyList.h"
 #include "scene/Cupboard.h"
 #include "scene/Scene.h"
+#include "support/Files.h"
 #include "support/TestSupport.h"
 
 namespace ase2bzm {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readFile;
 
 fs::path corpusDir() { return fs::path(ASE2BZM_SHARED) / "corpus"; }
 
@@ -31,13 +32,6 @@ std::vector<fs::path> corpusFiles() {
         if (entry.path().extension() == ".ase") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 ParsedScene parseText(std::string text) {

@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "output/GStringList.h"
 #include "output/ZertexList.h"
 #include "scene/Cupboard.h"
+#include "support/Files.h"
 #include "support/TestSupport.h"
 
 namespace ase2bzm {
@@ -25,10 +24,7 @@ int onListCount(const std::unique_ptr<PolyList>& list) { return list ? list->cou
 TEST(CorpusBuild, NonAxisAlignedMeshKeepsEveryPolygonOnItsOwnSideOnce) {
     const std::filesystem::path file = std::filesystem::path(ASE2BZM_SHARED) / "corpus" / "ac3d-rifle.ase";
     if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus at " << file;
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    AseInput input(text.str());
+    AseInput input(test::readFile(file));
 
     test::TraceCapture trace;
     ParsedScene parsed = parseAse(input);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/ConverterRun.h"
+#include "output/RecordIO.h"
 
 namespace ase2bzm::e2e {
 namespace {
@@ -53,11 +54,11 @@ const std::string kTriangleLog = "PolyList with 1 polys\n" + kTrianglePolyDump +
 
 Words triangleFile() {
     Words w;
-    w.tag("BZM4").i(1).i(204);
-    w.tag("XYZS").i(0).i(48).vertex(0, 0, 0).vertex(1, 0, 0).vertex(0, 1, 0);
-    w.tag("PLAN").i(0).i(16).plane(0, 0, 1, -0.0f);
-    w.tag("STRN").i(0).i(3).raw(std::string("0\0\x7F ", 4));
-    w.tag("PRIM").i(0).i(88);
+    w.i(kTagBZM4).i(1).i(204);
+    w.i(kTagXYZS).i(0).i(48).vertex(0, 0, 0).vertex(1, 0, 0).vertex(0, 1, 0);
+    w.i(kTagPLAN).i(0).i(16).plane(0, 0, 1, -0.0f);
+    w.i(kTagSTRN).i(0).i(3).raw(std::string("0\0\x7F ", 4));
+    w.i(kTagPRIM).i(0).i(88);
     w.i(76);
     w.i(0x81F).i(0).i(0xFFFF7FBF).i(3).f(0).f(0).f(0).f(0).f(0).f(0).i(0).i(1).i(2);
     w.i(5).i(4).i(5).i(0).i(3);

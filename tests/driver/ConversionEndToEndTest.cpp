@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/ConverterRun.h"
+#include "output/RecordIO.h"
 
 namespace ase2bzm::e2e {
 namespace {
@@ -82,7 +83,7 @@ std::string brickPolyDump(int v0, int v1, int v2) {
            node81FDump(0xFF007FFF, {{v0, 0, 0}, {v1, 0, 0}, {v2, 0, 0}});
 }
 
-const std::string kWorkedStdout = "...end PolyList creation \n@@ type 6\n" + brickPolyDump(0, 1, 2);
+const std::string kBrickTriangleStdout = "...end PolyList creation \n@@ type 6\n" + brickPolyDump(0, 1, 2);
 
 const std::string kTrianglePolyDump =
     "  Plane (      0.000,       0.000,       1.000)      -0.000\n"
@@ -91,7 +92,7 @@ const std::string kTrianglePolyDump =
     "    (   1.000,    0.000,    0.000) tx( 0.00000,  0.00000), (1.000000, 1.000000, 1.000000)\n"
     "    (   0.000,    1.000,    0.000) tx( 0.00000,  0.00000), (1.000000, 1.000000, 1.000000)\n";
 
-const std::string kWorkedLog = "PolyList with 1 polys\n" + kTrianglePolyDump +
+const std::string kBrickTriangleLog = "PolyList with 1 polys\n" + kTrianglePolyDump +
                                "Plane of best splitter [0]: (0.000000, 0.000000, 1.000000) x -0.000000\n"
                                "Side of poly [    0]: 2 (xdOnFront)\n"
                                "The polylists/bspnodes after sorting contain:\n"
@@ -137,28 +138,28 @@ Converted convert(const std::string& scene) {
     c.run = ws.run({"scene.ase", "scene.bzm"});
     c.bzm = readFile(ws.work() / "scene.bzm");
     c.log = readFile(ws.log());
-    EXPECT_TRUE(wellFormed(c.bzm));
+    EXPECT_TRUE(soundBzm(c.bzm));
     return c;
 }
 
-TEST(ConversionEndToEnd, WorkedTriangleGivesThe220ByteFileItsDumpsAndItsLog) {
+TEST(ConversionEndToEnd, BrickTriangleGivesThe220ByteFileItsDumpsAndItsLog) {
     Converted c = convert(kBrickTriangle);
     ASSERT_EQ(c.run.status, 0) << c.run.out << c.run.err;
     Words w;
-    w.tag("BZM4").i(1).i(208);
-    w.tag("XYZS").i(0).i(48).vertex(0, 0, 0).vertex(1, 0, 0).vertex(0, 1, 0);
-    w.tag("PLAN").i(0).i(16).plane(0, 0, 1, -0.0f);
-    w.tag("STRN").i(0).i(7).raw(std::string("brick\0\x7F ", 8));
-    w.tag("PRIM").i(0).i(88);
+    w.i(kTagBZM4).i(1).i(208);
+    w.i(kTagXYZS).i(0).i(48).vertex(0, 0, 0).vertex(1, 0, 0).vertex(0, 1, 0);
+    w.i(kTagPLAN).i(0).i(16).plane(0, 0, 1, -0.0f);
+    w.i(kTagSTRN).i(0).i(7).raw(std::string("brick\0\x7F ", 8));
+    w.i(kTagPRIM).i(0).i(88);
     w.i(76);
     brickTriangle81F(w, 0, 1, 2);  // PRIM offset 4
     w.i(5).i(4).i(5).i(0).i(3);    // 56
     w.i(6).i(0).i(56);             // 76
     ASSERT_EQ(w.size(), 220u);
     EXPECT_TRUE(sameBytes(c.bzm, w));
-    EXPECT_EQ(c.run.out, kWorkedStdout);
+    EXPECT_EQ(c.run.out, kBrickTriangleStdout);
     EXPECT_EQ(c.run.err, "");
-    EXPECT_EQ(c.log, kWorkedLog);
+    EXPECT_EQ(c.log, kBrickTriangleLog);
 }
 
 TEST(ConversionEndToEnd, CollisionVolumesFollowTheTreeAndShareEqualPlanes) {
@@ -177,11 +178,11 @@ TEST(ConversionEndToEnd, CollisionVolumesFollowTheTreeAndShareEqualPlanes) {
     Converted c = convert(scene);
     ASSERT_EQ(c.run.status, 0) << c.run.out << c.run.err;
     Words w;
-    w.tag("BZM4").i(1).i(372);
-    w.tag("XYZS").i(0).i(48).vertex(0, 0, 0).vertex(1, 0, 0).vertex(0, 1, 0);
-    w.tag("PLAN").i(0).i(32).plane(0, 0, 1, -0.0f).plane(1, 0, 0, -5);
-    w.tag("STRN").i(0).i(17).raw(std::string("brick\0collision\0\x7F   ", 20));
-    w.tag("PRIM").i(0).i(84 + 4 + 116);
+    w.i(kTagBZM4).i(1).i(372);
+    w.i(kTagXYZS).i(0).i(48).vertex(0, 0, 0).vertex(1, 0, 0).vertex(0, 1, 0);
+    w.i(kTagPLAN).i(0).i(32).plane(0, 0, 1, -0.0f).plane(1, 0, 0, -5);
+    w.i(kTagSTRN).i(0).i(17).raw(std::string("brick\0collision\0\x7F   ", 20));
+    w.i(kTagPRIM).i(0).i(84 + 4 + 116);
     w.i(76);
     brickTriangle81F(w, 0, 1, 2);                // 4
     w.i(5).i(4).i(5).i(0).i(3);                  // 56
@@ -192,11 +193,11 @@ TEST(ConversionEndToEnd, CollisionVolumesFollowTheTreeAndShareEqualPlanes) {
     w.i(16).i(1).i(9).i(6).i(1).i(152);          // 152, 164
     w.i(4).i(1).i(164);                          // 176: second volume
     w.i(4).i(2).i(136).i(176);                   // 188: collision root
-    w.tag("HAND").i(0).i(8).i(6).i(188);
+    w.i(kTagHAND).i(0).i(8).i(6).i(188);
     ASSERT_EQ(w.size(), 384u);
     EXPECT_TRUE(sameBytes(c.bzm, w));
-    EXPECT_EQ(c.run.out, kWorkedStdout);
-    EXPECT_EQ(c.log, kWorkedLog);
+    EXPECT_EQ(c.run.out, kBrickTriangleStdout);
+    EXPECT_EQ(c.log, kBrickTriangleLog);
 }
 
 TEST(ConversionEndToEnd, LineCrossingAPlaneNodeAddsOnlyTheCrossingThatReachesAChild) {
@@ -233,15 +234,15 @@ TEST(ConversionEndToEnd, LineCrossingAPlaneNodeAddsOnlyTheCrossingThatReachesACh
     Converted c = convert(scene);
     ASSERT_EQ(c.run.status, 0) << c.run.out << c.run.err;
     Words w;
-    w.tag("BZM4").i(1).i(412);
-    w.tag("XYZS").i(0).i(9 * 16);
+    w.i(kTagBZM4).i(1).i(412);
+    w.i(kTagXYZS).i(0).i(9 * 16);
     w.vertex(0, 0, 1).vertex(1, 0, 1).vertex(0, 1, 1);     // the front child's triangle is converted first
     w.vertex(0, 0, 0).vertex(1, 0, 0).vertex(0, 1, 0);     // then the root's own
     w.vertex(0.25f, 0.25f, 3).vertex(0.25f, 0.25f, -1);    // line ends
     w.vertex(0.25f, 0.25f, 0);                              // crossing with z = 0
-    w.tag("PLAN").i(0).i(32).plane(0, 0, 1, -1).plane(0, 0, 1, -0.0f);
-    w.tag("STRN").i(0).i(7).raw(std::string("brick\0\x7F ", 8));
-    w.tag("PRIM").i(0).i(180);
+    w.i(kTagPLAN).i(0).i(32).plane(0, 0, 1, -1).plane(0, 0, 1, -0.0f);
+    w.i(kTagSTRN).i(0).i(7).raw(std::string("brick\0\x7F ", 8));
+    w.i(kTagPRIM).i(0).i(180);
     w.i(160);
     brickTriangle81F(w, 0, 1, 2);      // 4
     w.i(5).i(4).i(5).i(0).i(3);        // 56
@@ -304,17 +305,17 @@ TEST(ConversionEndToEnd, DegenerateSplitterGivesNodeBsWithTheirSplitterAppendedE
     Converted c = convert(scene);
     ASSERT_EQ(c.run.status, 0) << c.run.out << c.run.err;
     Words w;
-    w.tag("BZM4").i(1).i(576);
-    w.tag("XYZS").i(0).i(12 * 16);
+    w.i(kTagBZM4).i(1).i(576);
+    w.i(kTagXYZS).i(0).i(12 * 16);
     w.vertex(0, 0, 5).vertex(1, 0, 5).vertex(2, 0, 5);
     w.vertex(0, 0, 10).vertex(1, 0, 10).vertex(0, 1, 10);
     w.vertex(0, 0, -10).vertex(1, 0, -10).vertex(0, 1, -10);
     w.vertex(0.5f, 0.5f, 1).vertex(0.5f, 0.5f, -1);
     // The root's z = 0 splits the line at t = 0.5; a plane y = 0 would pass it on whole.
     w.vertex(0.5f, 0.5f, 0);
-    w.tag("PLAN").i(0).i(48).plane(0, 0, 1, 0).plane(0, 0, 1, 10).plane(0, 0, 1, 0);
-    w.tag("STRN").i(0).i(7).raw(std::string("brick\0\x7F ", 8));
-    w.tag("PRIM").i(0).i(280);
+    w.i(kTagPLAN).i(0).i(48).plane(0, 0, 1, 0).plane(0, 0, 1, 10).plane(0, 0, 1, 0);
+    w.i(kTagSTRN).i(0).i(7).raw(std::string("brick\0\x7F ", 8));
+    w.i(kTagPRIM).i(0).i(280);
     w.i(264);
     brickTriangle81F(w, 0, 1, 2);        // 4
     w.i(5).i(4).i(5).i(0).i(3);          // 56
@@ -414,11 +415,11 @@ TEST(ConversionEndToEnd, CoplanarPolygonsShareOneListUnderANode4) {
     Converted c = convert(scene);
     ASSERT_EQ(c.run.status, 0) << c.run.out << c.run.err;
     Words w;
-    w.tag("BZM4").i(1).i(316);
-    w.tag("XYZS").i(0).i(64).vertex(0, 0, 0).vertex(1, 0, 0).vertex(1, 1, 0).vertex(0, 1, 0);
-    w.tag("PLAN").i(0).i(16).plane(0, 0, 1, -0.0f);
-    w.tag("STRN").i(0).i(12).raw(std::string("floor\0tile\0\x7F", 12));
-    w.tag("PRIM").i(0).i(176);
+    w.i(kTagBZM4).i(1).i(316);
+    w.i(kTagXYZS).i(0).i(64).vertex(0, 0, 0).vertex(1, 0, 0).vertex(1, 1, 0).vertex(0, 1, 0);
+    w.i(kTagPLAN).i(0).i(16).plane(0, 0, 1, -0.0f);
+    w.i(kTagSTRN).i(0).i(12).raw(std::string("floor\0tile\0\x7F", 12));
+    w.i(kTagPRIM).i(0).i(176);
     w.i(164);
     // (0, 0, 255) packs as 0xFFFF0000; (0.2, 0.4, 0.6) as red 51, green 102, blue 153.
     w.i(0x81F).i(0).i(0xFFFF0000).i(3).f(0).f(0.75f).f(1).f(0.75f).f(1).f(0.25f).i(0).i(1).i(2);  // 4
@@ -453,17 +454,17 @@ TEST(ConversionEndToEnd, CollisionVolumesWithoutMeshesAreWrittenBehindAnEmptyTre
 )");
     ASSERT_EQ(c.run.status, 0) << c.run.out << c.run.err;
     Words w;
-    w.tag("BZM4").i(1).i(148);
-    w.tag("XYZS").i(0).i(0);
-    w.tag("PLAN").i(0).i(16).plane(0, 1, 0, -2.5f);
-    w.tag("STRN").i(0).i(11).raw(std::string("collision\0\x7F ", 12));
-    w.tag("PRIM").i(0).i(0 + 4 + 48);
+    w.i(kTagBZM4).i(1).i(148);
+    w.i(kTagXYZS).i(0).i(0);
+    w.i(kTagPLAN).i(0).i(16).plane(0, 1, 0, -2.5f);
+    w.i(kTagSTRN).i(0).i(11).raw(std::string("collision\0\x7F ", 12));
+    w.i(kTagPRIM).i(0).i(0 + 4 + 48);
     w.i(-1);
     w.i(16).i(1).i(42);       // 4
     w.i(6).i(0).i(4);         // 16
     w.i(4).i(1).i(16);        // 28
     w.i(4).i(1).i(28);        // 40
-    w.tag("HAND").i(0).i(8).i(0).i(40);
+    w.i(kTagHAND).i(0).i(8).i(0).i(40);
     ASSERT_EQ(w.size(), 160u);
     EXPECT_TRUE(sameBytes(c.bzm, w));
     EXPECT_EQ(c.run.out, "...end PolyList creation \n@@ type null\n");
@@ -472,11 +473,11 @@ TEST(ConversionEndToEnd, CollisionVolumesWithoutMeshesAreWrittenBehindAnEmptyTre
 
 TEST(ConversionEndToEnd, SceneWithoutAnythingGivesTheEmptyFile) {
     Words w;
-    w.tag("BZM4").i(1).i(56);
-    w.tag("XYZS").i(0).i(0);
-    w.tag("PLAN").i(0).i(0);
-    w.tag("STRN").i(0).i(1).raw("\x7F   ");
-    w.tag("PRIM").i(0).i(4);
+    w.i(kTagBZM4).i(1).i(56);
+    w.i(kTagXYZS).i(0).i(0);
+    w.i(kTagPLAN).i(0).i(0);
+    w.i(kTagSTRN).i(0).i(1).raw("\x7F   ");
+    w.i(kTagPRIM).i(0).i(4);
     w.i(-1);
     ASSERT_EQ(w.size(), 68u);
     for (const char* scene : {"", "*3DSMAX_ASCIIEXPORT\t200\n*SCENE {\n\t*SCENE_FILENAME \"empty.max\"\n}\n"}) {

@@ -1,4 +1,5 @@
-// End-to-end helpers: run the built converter in a scratch directory and build expected BZM bytes word by word.
+// End-to-end helpers: run the built converter in a scratch folder, build expected BZM bytes word by word, and
+// read a written file back with the checks of bzmdump.
 #pragma once
 
 #include <cstdint>
@@ -8,38 +9,29 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Files.h"
+#include "support/Process.h"
+
 namespace ase2bzm::e2e {
 
 namespace fs = std::filesystem;
+using test::readFile;
+using test::RunResult;
+using test::writeFile;
 
-std::string readFile(const fs::path& path);
-void writeFile(const fs::path& path, const std::string& text);
-
-struct RunResult {
-    int status = -1;  // exit status as the shell sees it (0..255), or -1 when the process did not exit normally
-    std::string out;
-    std::string err;
-};
-
-// A fresh directory per test: the converter runs in work/, its standard streams are captured outside it, so
-// work/ holds exactly what the converter itself created.
+// A fresh folder per test, in which the converter runs and which holds exactly what it created.
 class Workspace {
 public:
-    Workspace();
-    ~Workspace();
-    Workspace(const Workspace&) = delete;
-    Workspace& operator=(const Workspace&) = delete;
-
-    fs::path work() const { return root_ / "work"; }
+    fs::path work() const { return dir_.path(); }
     fs::path log() const { return work() / "zorvexout.txt"; }
 
-    // Writes an input file into the working directory; returns its name relative to it.
+    // Writes an input file into the working folder; returns its name relative to it.
     std::string put(const std::string& name, const std::string& text) const;
     // Runs the converter with these arguments, standard input from /dev/null.
     RunResult run(const std::vector<std::string>& args) const;
 
 private:
-    fs::path root_;
+    test::ScratchDir dir_;
 };
 
 // Little-endian words as the BZM file holds them.
@@ -47,8 +39,6 @@ class Words {
 public:
     Words& i(int64_t value);
     Words& f(float value);
-    // Tags are packed first letter high, so the file shows them reversed.
-    Words& tag(const char (&name)[5]);
     Words& raw(const std::string& text);
     Words& vertex(float x, float y, float z);
     Words& plane(float a, float b, float c, float d);
@@ -59,13 +49,10 @@ private:
     std::string bytes_;
 };
 
-int32_t wordAt(const std::string& bytes, size_t offset);
-
 // Reports the first differing word with its offset instead of two opaque blobs.
 ::testing::AssertionResult sameBytes(const std::string& actual, const Words& expected);
 
-// Checks what every written file must satisfy whatever its scene: header, section chain, both fix-ups done,
-// PRIM and HAND closing the file.
-::testing::AssertionResult wellFormed(const std::string& file);
+// Reads the file as bzmdump --check does and passes when it finds no problem; the failure lists them all.
+::testing::AssertionResult soundBzm(const std::string& file);
 
 }  // namespace ase2bzm::e2e

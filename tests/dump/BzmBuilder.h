@@ -1,26 +1,16 @@
-// Test helpers: BZM files assembled word by word from the file format, and runs of the two executables.
+// Test helper: BZM files assembled word by word, section by section.
 #pragma once
 
-#include <sys/wait.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
 
-namespace ase2bzm::test {
+#include "output/RecordIO.h"
+#include "support/Bytes.h"
 
-inline int32_t FloatWord(float f) {
-    int32_t w;
-    std::memcpy(&w, &f, 4);
-    return w;
-}
+namespace ase2bzm::test {
 
 // Sections are written in the canonical order unless `order` says otherwise; PRIM records are
 // appended children first, and Add returns the PRIM offset each record lands at.
@@ -38,9 +28,10 @@ public:
     int32_t handStringId = 0, handRoot = -1;
     std::string order = "XYZS PLAN STRN PRIM HAND";
 
-    int32_t Add(std::initializer_list<int32_t> words) {
+    // Words may be given as signed or unsigned numbers, such as float bit patterns.
+    int32_t Add(std::initializer_list<int64_t> words) {
         const int32_t at = 4 + 4 * static_cast<int32_t>(prim.size());
-        prim.insert(prim.end(), words);
+        for (int64_t w : words) prim.push_back(static_cast<int32_t>(w));
         return at;
     }
     int32_t Add(const std::vector<int32_t>& words) {
@@ -51,24 +42,24 @@ public:
 
     std::vector<unsigned char> Bytes() const {
         std::vector<unsigned char> out;
-        Word(out, 0x425A4D34);
+        Word(out, kTagBZM4);
         Word(out, 1);
         Word(out, 0);  // size field, set below
         std::istringstream tags(order);
         std::string tag;
         while (tags >> tag) {
-            if (tag == "XYZS") Pool(out, 0x58595A53, vertices);
-            if (tag == "PLAN") Pool(out, 0x504C414E, planes);
+            if (tag == "XYZS") Pool(out, kTagXYZS, vertices);
+            if (tag == "PLAN") Pool(out, kTagPLAN, planes);
             if (tag == "STRN") Strings(out);
             if (tag == "PRIM") {
-                Word(out, 0x5052494D);
+                Word(out, kTagPRIM);
                 Word(out, 0);
                 Word(out, 4 + 4 * static_cast<int32_t>(prim.size()));
                 Word(out, root);
                 for (int32_t w : prim) Word(out, w);
             }
             if (tag == "HAND" && hand) {
-                Word(out, 0x48414E44);
+                Word(out, kTagHAND);
                 Word(out, 0);
                 Word(out, 8);
                 Word(out, handStringId);
@@ -79,14 +70,8 @@ public:
         return out;
     }
 
-    static void Word(std::vector<unsigned char>& out, int32_t w) {
-        const uint32_t u = static_cast<uint32_t>(w);
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(u >> (8 * i)));
-    }
-    static void Patch(std::vector<unsigned char>& bytes, size_t at, int32_t w) {
-        const uint32_t u = static_cast<uint32_t>(w);
-        for (int i = 0; i < 4; ++i) bytes.at(at + static_cast<size_t>(i)) = static_cast<unsigned char>(u >> (8 * i));
-    }
+    static void Word(test::Bytes& out, int32_t w) { appendWord(out, static_cast<uint32_t>(w)); }
+    static void Patch(test::Bytes& bytes, size_t at, int32_t w) { patchWord(bytes, at, static_cast<uint32_t>(w)); }
 
 private:
     static void Pool(std::vector<unsigned char>& out, int32_t tag, const std::vector<Quad>& entries) {
@@ -94,7 +79,7 @@ private:
         Word(out, 0);
         Word(out, 16 * static_cast<int32_t>(entries.size()));
         for (const Quad& q : entries)
-            for (float f : q.v) Word(out, FloatWord(f));
+            for (float f : q.v) Word(out, static_cast<int32_t>(fw(f)));
     }
     void Strings(std::vector<unsigned char>& out) const {
         std::vector<unsigned char> data;
@@ -103,7 +88,7 @@ private:
             data.push_back(0);
         }
         data.push_back(0x7F);
-        Word(out, 0x5354524E);
+        Word(out, kTagSTRN);
         Word(out, 0);
         Word(out, static_cast<int32_t>(data.size()));
         while (data.size() % 4 != 0) data.push_back(0x20);
@@ -111,9 +96,9 @@ private:
     }
 };
 
-// The worked file of the format: one textured triangle under a Node5 under a Node6, 220 bytes.
+// The one-triangle brick scene's file: one textured triangle under a Node5 under a Node6, 220 bytes.
 // PRIM data starts at file offset 132; the Node81F lies at PRIM offset 4, the Node5 at 56, the Node6 at 76.
-inline BzmBuilder WorkedTriangle() {
+inline BzmBuilder BrickTriangle() {
     BzmBuilder b;
     b.vertices = {{{0, 0, 0, 0}}, {{0, 1, 0, 0}}, {{0, 0, 1, 0}}};
     b.planes = {{{0, 0, 1, -0.0f}}};
@@ -123,56 +108,5 @@ inline BzmBuilder WorkedTriangle() {
     b.root = b.Add({6, 0, group});
     return b;
 }
-
-struct RunResult {
-    int code = -1;
-    std::string out, err;
-};
-
-inline std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void WriteBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-// A fresh directory under the system's temporary directory, removed with the object.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bzmdump-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-// Runs `command` with its working directory `dir`, capturing both output streams.
-inline RunResult RunIn(const std::filesystem::path& dir, const std::string& command) {
-    const std::filesystem::path out = dir / "run.out", err = dir / "run.err";
-    const std::string line = "cd '" + dir.string() + "' && " + command + " >'" + out.string() + "' 2>'" +
-                             err.string() + "'";
-    const int status = std::system(line.c_str());
-    RunResult result;
-    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadText(out);
-    result.err = ReadText(err);
-    return result;
-}
-
-inline std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
 }  // namespace ase2bzm::test

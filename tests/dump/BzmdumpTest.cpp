@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "dump/BzmBuilder.h"
+#include "support/Files.h"
+#include "support/Process.h"
 
 namespace ase2bzm::test {
 namespace {
@@ -13,13 +15,21 @@ using Bytes = std::vector<unsigned char>;
 
 class Bzmdump : public ::testing::Test {
 protected:
-    RunResult Run(const Bytes& bytes, const std::string& options = "") {
-        WriteBytes(dir_.path() / "f.bzm", bytes);
-        return RunIn(dir_.path(), Quoted(BZMDUMP_EXE) + " " + options + " f.bzm");
+    // bzmdump [option] f.bzm, with `bytes` as f.bzm; an empty option is left out.
+    RunResult Run(const Bytes& bytes, const std::string& option = "") {
+        writeFile(dir_.path() / "f.bzm", bytes);
+        std::vector<std::string> args;
+        if (!option.empty()) args.push_back(option);
+        args.push_back("f.bzm");
+        return RunArgs(args);
     }
-    RunResult RunArgs(const std::string& args) { return RunIn(dir_.path(), Quoted(BZMDUMP_EXE) + " " + args); }
+    RunResult RunArgs(const std::vector<std::string>& args) {
+        std::vector<std::string> argv{BZMDUMP_EXE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return runProgram(argv, dir_.path());
+    }
 
-    TempDir dir_;
+    ScratchDir dir_;
 };
 
 Bytes Patched(Bytes bytes, size_t at, int32_t word) {
@@ -32,7 +42,7 @@ Bytes WithByte(Bytes bytes, size_t at, unsigned char value) {
     return bytes;
 }
 
-// Part of the format's collision example: one volume of one plane, and no main tree (root -1).
+// A collision tree alone: one volume of one plane, and no main tree (root -1).
 // Node10 at PRIM offset 4, Node6 at 16, the volume's Node4 at 28, the root Node4 at 40; 52 bytes of PRIM.
 BzmBuilder CollisionOnly() {
     BzmBuilder b;
@@ -58,11 +68,11 @@ Bytes Node6Chain(int levels) {
     return b.Bytes();
 }
 
-TEST_F(Bzmdump, ShowsTheWorkedFileSectionBySectionAndNodeByNode) {
-    const Bytes bytes = WorkedTriangle().Bytes();
+TEST_F(Bzmdump, ShowsTheBrickTriangleFileSectionBySectionAndNodeByNode) {
+    const Bytes bytes = BrickTriangle().Bytes();
     ASSERT_EQ(bytes.size(), 220u);
     const RunResult r = Run(bytes);
-    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out,
               "f.bzm: 220 bytes\n"
@@ -90,19 +100,19 @@ BzmBuilder EveryClass() {
     b.vertices = {{{0, 0, 0, 0}}, {{0, 1, 0, 0}}, {{0, 0, 1, 0}}, {{0, 0, 0, 1}}};
     b.planes = {{{0, 0, 1, 0}}, {{1, 0, 0, -2}}};
     b.strings = {"stone", "collision"};
-    const int32_t p1 = b.Add({0x81F, 0, static_cast<int32_t>(0xFF102030u), 2, FloatWord(0.5f), FloatWord(0.25f),
-                              FloatWord(1.0f), FloatWord(0.75f), 0, 1});
+    const int32_t p1 = b.Add({0x81F, 0, static_cast<int32_t>(0xFF102030u), 2, fw(0.5f), fw(0.25f),
+                              fw(1.0f), fw(0.75f), 0, 1});
     const int32_t g1 = b.Add({5, p1, 1, 0});
     const int32_t s6 = b.Add({6, 1, g1});
-    const int32_t p2 = b.Add({0x820, 0, static_cast<int32_t>(0xFF0000FFu), 1, FloatWord(0.3f), FloatWord(2.5f), 2,
+    const int32_t p2 = b.Add({0x820, 0, static_cast<int32_t>(0xFF0000FFu), 1, fw(0.3f), fw(2.5f), 2,
                               0x11223344});
     const int32_t g4 = b.Add({5, p2, 4, 9});
     const int32_t nb = b.Add({0xB, 0, s6, g4});
-    const int32_t p3 = b.Add({0x821, 0, 0x55, 1, FloatWord(1.5f), FloatWord(0.5f), 3, 0x66});
+    const int32_t p3 = b.Add({0x821, 0, 0x55, 1, fw(1.5f), fw(0.5f), 3, 0x66});
     const int32_t g5 = b.Add({5, p3, 5, 0, 3});
     const int32_t n9 = b.Add({9, 1, -1, g5, -1});
     const int32_t v815 = b.Add({0x815, 0x77, 0, 3});
-    const int32_t n11 = b.Add({0x11, 7, 8, 9, 2, FloatWord(0.5f), v815, 0, -1});
+    const int32_t n11 = b.Add({0x11, 7, 8, 9, 2, fw(0.5f), v815, 0, -1});
     const int32_t n8 = b.Add({8, -1, nb, -1, n9, n11});
     const int32_t l1b = b.Add({0x81B, 1, 2, 0, 1});
     const int32_t g2 = b.Add({5, l1b, 2});
@@ -126,11 +136,11 @@ TEST_F(Bzmdump, EveryRecordClassPassesTheCheckAndEveryNodeIsShown) {
     ASSERT_EQ(b.root, 416);
     ASSERT_EQ(b.handRoot, 480);
     const RunResult check = Run(b.Bytes(), "--check");
-    EXPECT_EQ(check.code, 0) << check.out << check.err;
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
     EXPECT_EQ(check.out, "f.bzm: ok\n");
 
     const RunResult r = Run(b.Bytes());
-    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
     const size_t trees = r.out.find("main tree");
     ASSERT_NE(trees, std::string::npos) << r.out;
     EXPECT_NE(r.out.find("  string id      6: 'collision'\n"), std::string::npos) << r.out;
@@ -189,16 +199,16 @@ TEST_F(Bzmdump, EveryRecordClassPassesTheCheckAndEveryNodeIsShown) {
 
 TEST_F(Bzmdump, SoundFilesOfOtherShapesPassTheCheck) {
     const RunResult collision = Run(CollisionOnly().Bytes(), "--check");
-    EXPECT_EQ(collision.code, 0) << collision.out << collision.err;
+    EXPECT_EQ(collision.status, 0) << collision.out << collision.err;
     EXPECT_EQ(collision.out, "f.bzm: ok\n");
 
     BzmBuilder empty;  // empty pools, an empty string table, no tree: PRIM holds just the word -1
     const RunResult none = Run(empty.Bytes(), "--check");
-    EXPECT_EQ(none.code, 0) << none.out << none.err;
+    EXPECT_EQ(none.status, 0) << none.out << none.err;
 
     // 9999 Node6 over one Node10: exactly as deep as the reader goes.
     const RunResult deepest = Run(Node6Chain(9999), "--check");
-    EXPECT_EQ(deepest.code, 0) << deepest.out << deepest.err;
+    EXPECT_EQ(deepest.status, 0) << deepest.out << deepest.err;
 }
 
 // Damage that leaves no readable tree: one line on standard error, exit 2, in both modes.
@@ -219,7 +229,7 @@ TEST_P(BzmdumpFatal, OneLineOnStandardErrorAndExitTwo) {
         const RunResult r = Run(bytes, options);
         const auto seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_EQ(r.code, 2) << options;
+        EXPECT_EQ(r.status, 2) << options;
         EXPECT_EQ(r.err, expected) << options;
         if (std::string(options).empty()) {
             EXPECT_EQ(r.out, "");
@@ -250,23 +260,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Fatal{"Truncated",
               [] {
-                  Bytes bytes = WorkedTriangle().Bytes();
+                  Bytes bytes = BrickTriangle().Bytes();
                   bytes.resize(200);
                   return bytes;
               },
               "section 'PRIM' at file offset 120: data of 88 bytes run past the end of the file (200 bytes)"},
         Fatal{"ShorterThanTheHeader", [] { return Bytes(8, 0); }, "truncated: 8 bytes, shorter than the 12-byte header"},
-        Fatal{"WrongMagic", [] { return Patched(WorkedTriangle().Bytes(), 0, 0x425A4D35); },
+        Fatal{"WrongMagic", [] { return Patched(BrickTriangle().Bytes(), 0, 0x425A4D35); },
               "wrong magic 'BZM5' (0x425A4D35), expected 'BZM4'"},
-        Fatal{"SectionSizePastTheEnd", [] { return Patched(WorkedTriangle().Bytes(), 20, 4800); },
+        Fatal{"SectionSizePastTheEnd", [] { return Patched(BrickTriangle().Bytes(), 20, 4800); },
               "section 'XYZS' at file offset 12: data of 4800 bytes run past the end of the file (220 bytes)"},
-        Fatal{"ChildOutsidePrim", [] { return Patched(WorkedTriangle().Bytes(), 216, 400); },
+        Fatal{"ChildOutsidePrim", [] { return Patched(BrickTriangle().Bytes(), 216, 400); },
               "child offset 400 of the Node6 at PRIM offset 76 lies outside the node records of the PRIM data "
               "(4 to 87)"},
-        Fatal{"ChildAtTheRootOffsetWord", [] { return Patched(WorkedTriangle().Bytes(), 216, 0); },
+        Fatal{"ChildAtTheRootOffsetWord", [] { return Patched(BrickTriangle().Bytes(), 216, 0); },
               "child offset 0 of the Node6 at PRIM offset 76 lies outside the node records of the PRIM data "
               "(4 to 87)"},
-        Fatal{"Cycle", [] { return Patched(WorkedTriangle().Bytes(), 192, 76); },
+        Fatal{"Cycle", [] { return Patched(BrickTriangle().Bytes(), 192, 76); },
               "child offset 76 of the Node5 at PRIM offset 56 refers back to an enclosing record: a cycle"},
         Fatal{"SharedChildSixtyLevels", SharedSixtyLevels,
               "child offset 4 of the Node4 at PRIM offset 12 refers to a record already reached: a shared child"},
@@ -300,14 +310,14 @@ TEST_P(BzmdumpFinding, CheckListsTheProblemAndExitsOne) {
     const Bytes bytes = GetParam().bytes();
     const std::string line = std::string("f.bzm: ") + GetParam().problem + "\n";
     const RunResult r = Run(bytes, "--check");
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "");
     if (GetParam().only) {
         EXPECT_EQ(r.out, line);
     } else {
         EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
     }
-    EXPECT_EQ(Run(bytes).code, 0) << "a readable file is still shown";
+    EXPECT_EQ(Run(bytes).status, 0) << "a readable file is still shown";
 }
 
 Bytes RecordInsideARecord() {
@@ -318,7 +328,7 @@ Bytes RecordInsideARecord() {
 }
 
 Bytes SectionsOutOfOrder() {
-    BzmBuilder b = WorkedTriangle();
+    BzmBuilder b = BrickTriangle();
     b.order = "PLAN XYZS STRN PRIM";
     return b.Bytes();
 }
@@ -332,14 +342,14 @@ Bytes HandRootAt(int32_t offset) {
 INSTANTIATE_TEST_SUITE_P(
     Damage, BzmdumpFinding,
     ::testing::Values(
-        Finding{"SizeField", [] { return Patched(WorkedTriangle().Bytes(), 8, 5); },
+        Finding{"SizeField", [] { return Patched(BrickTriangle().Bytes(), 8, 5); },
                 "size field is 5, but 208 bytes follow the header", true},
         Finding{"SectionOrder", SectionsOutOfOrder, "section 'XYZS' at file offset 40 is out of order", true},
-        Finding{"StrnEndMark", [] { return WithByte(WorkedTriangle().Bytes(), 118, 0x7E); },
+        Finding{"StrnEndMark", [] { return WithByte(BrickTriangle().Bytes(), 118, 0x7E); },
                 "STRN end mark at file offset 118 is 0x7E, expected 0x7F", true},
-        Finding{"StrnPadding", [] { return WithByte(WorkedTriangle().Bytes(), 119, '!'); },
+        Finding{"StrnPadding", [] { return WithByte(BrickTriangle().Bytes(), 119, '!'); },
                 "STRN padding byte at file offset 119 is 0x21, expected 0x20", true},
-        Finding{"StrnTextUnterminated", [] { return WithByte(WorkedTriangle().Bytes(), 117, 'x'); },
+        Finding{"StrnTextUnterminated", [] { return WithByte(BrickTriangle().Bytes(), 117, 'x'); },
                 "STRN text at id 0 has no zero byte before the end mark", true},
         Finding{"HandStringNotCollision",
                 [] {
@@ -352,43 +362,44 @@ INSTANTIATE_TEST_SUITE_P(
                 "the Node10 at PRIM offset 12, a child of the Node4 at PRIM offset 20, starts inside the Node10 "
                 "record at PRIM offset 4 to 19",
                 false},
-        Finding{"ChildAtAZeroWord", [] { return Patched(WorkedTriangle().Bytes(), 216, 8); },
+        Finding{"ChildAtAZeroWord", [] { return Patched(BrickTriangle().Bytes(), 216, 8); },
                 "child offset 8 of the Node6 at PRIM offset 76 names no record (its type word is 0)", false},
-        Finding{"ChildOfUnknownType", [] { return Patched(WorkedTriangle().Bytes(), 136, 0x816); },
+        Finding{"ChildOfUnknownType", [] { return Patched(BrickTriangle().Bytes(), 136, 0x816); },
                 "child offset 4 of the Node5 at PRIM offset 56 names an unknown type code 0x816", false},
-        Finding{"VertexIndex", [] { return Patched(WorkedTriangle().Bytes(), 176, 3); },
+        Finding{"VertexIndex", [] { return Patched(BrickTriangle().Bytes(), 176, 3); },
                 "Node81F at PRIM offset 4: vertex index 3 (entry 0) outside the vertex pool, which holds 3", true},
-        Finding{"PlaneIndex", [] { return Patched(WorkedTriangle().Bytes(), 212, 1); },
+        Finding{"PlaneIndex", [] { return Patched(BrickTriangle().Bytes(), 212, 1); },
                 "Node6 at PRIM offset 76: plane index 1 outside the plane pool, which holds 1", true},
-        Finding{"StringId", [] { return Patched(WorkedTriangle().Bytes(), 200, 2); },
+        Finding{"StringId", [] { return Patched(BrickTriangle().Bytes(), 200, 2); },
                 "Node5 at PRIM offset 56: string id 2 names no string start", true},
         Finding{"HandRootNotTheCollisionRoot", [] { return HandRootAt(16); },
                 "HAND root at PRIM offset 16 is a Node6, not a Node4 group", false},
         Finding{"HandWithoutRoot", [] { return HandRootAt(-1); }, "HAND names no collision root (offset -1)", false},
-        Finding{"RoundTrip", [] { return Patched(WorkedTriangle().Bytes(), 140, 7); },
+        Finding{"RoundTrip", [] { return Patched(BrickTriangle().Bytes(), 140, 7); },
                 "round trip: the rewritten PRIM data differs at PRIM offset 8 (file offset 140): 0x00000000 written, "
                 "0x00000007 in the file",
                 true}),
     [](const ::testing::TestParamInfo<Finding>& info) { return std::string(info.param.name); });
 
 TEST_F(Bzmdump, CommandLine) {
-    const RunResult help = RunArgs("--help");
-    EXPECT_EQ(help.code, 0);
+    const RunResult help = RunArgs({"--help"});
+    EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: bzmdump [--check] FILE.bzm\n", 0), 0u) << help.out;
 
     struct Case {
-        const char* args;
-        int code;
+        std::vector<std::string> args;
+        int status;
         const char* err;
     };
-    for (const Case& c : {Case{"", 64, "bzmdump: expected one BZM file, got 0 (see bzmdump --help)\n"},
-                          Case{"a.bzm b.bzm", 64, "bzmdump: expected one BZM file, got 2 (see bzmdump --help)\n"},
-                          Case{"--verbose x.bzm", 64, "bzmdump: unknown option '--verbose' (see bzmdump --help)\n"},
-                          Case{"missing.bzm", 2, "bzmdump: cannot read 'missing.bzm': No such file or directory\n"}}) {
+    for (const Case& c : {Case{{}, 64, "bzmdump: expected one BZM file, got 0 (see bzmdump --help)\n"},
+                          Case{{"a.bzm", "b.bzm"}, 64, "bzmdump: expected one BZM file, got 2 (see bzmdump --help)\n"},
+                          Case{{"--verbose", "x.bzm"}, 64, "bzmdump: unknown option '--verbose' (see bzmdump --help)\n"},
+                          Case{{"missing.bzm"}, 2, "bzmdump: cannot read 'missing.bzm': No such file or directory\n"}}) {
+        SCOPED_TRACE(c.err);
         const RunResult r = RunArgs(c.args);
-        EXPECT_EQ(r.code, c.code) << c.args;
-        EXPECT_EQ(r.err, c.err) << c.args;
-        EXPECT_EQ(r.out, "") << c.args;
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
     }
 }
 

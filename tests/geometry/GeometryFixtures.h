@@ -1,8 +1,6 @@
 // Small builders for corners, polygons and materials shared by the geometry and BSP tests.
 #pragma once
 
-#include <bit>
-#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -11,8 +9,6 @@
 #include "scene/Cupboard.h"
 
 namespace ase2bzm::test {
-
-inline uint32_t bitsOf(float f) { return std::bit_cast<uint32_t>(f); }
 
 inline APoint at(float x, float y, float z) { return APoint(x, y, z, 0, 0, 0, 0, 0); }
 

@@ -7,12 +7,13 @@
 #include "geometry/GeometryFixtures.h"
 #include "geometry/Plane.h"
 #include "geometry/Poly.h"
+#include "support/Bytes.h"
 
 namespace ase2bzm {
 namespace {
 
 using test::at;
-using test::bitsOf;
+using test::fw;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
@@ -53,10 +54,10 @@ TEST(ComputePlane, GivesTheNormalisedPlaneOfTheFirstThreeCorners) {
         for (const APoint& c : k.corners) p.addPoint(c);
         p.plane = Plane(9, 9, 9, 9);
         p.computePlane();
-        EXPECT_EQ(bitsOf(p.plane.a), k.a);
-        EXPECT_EQ(bitsOf(p.plane.b), k.b);
-        EXPECT_EQ(bitsOf(p.plane.c), k.c);
-        EXPECT_EQ(bitsOf(p.plane.d), k.d);
+        EXPECT_EQ(fw(p.plane.a), k.a);
+        EXPECT_EQ(fw(p.plane.b), k.b);
+        EXPECT_EQ(fw(p.plane.c), k.c);
+        EXPECT_EQ(fw(p.plane.d), k.d);
     }
 }
 
@@ -137,14 +138,14 @@ TEST(IntersectSegment, EachComponentIsRoundedOnceFromDouble) {
     const APoint to(2.9f, 0.3f, -0.1f, 0.7f, 0.3f, 0.6f, 1.0f, 0.0f);
     auto x = Plane(0, 0, 1, 0).intersectSegment(from, to);
     ASSERT_NE(x, nullptr);
-    EXPECT_EQ(bitsOf(x->x), 0x40347AE2u);
-    EXPECT_EQ(bitsOf(x->y), 0x3E6D916Eu);
-    EXPECT_EQ(bitsOf(x->z), 0xB3C7AE15u);
-    EXPECT_EQ(bitsOf(x->u), 0x3F3126E9u);
-    EXPECT_EQ(bitsOf(x->v), 0x3EA7EF9Du);
-    EXPECT_EQ(bitsOf(x->r), 0x3F158107u);
-    EXPECT_EQ(bitsOf(x->g), 0x3F75C290u);
-    EXPECT_EQ(bitsOf(x->b), 0x3D23D700u);
+    EXPECT_EQ(fw(x->x), 0x40347AE2u);
+    EXPECT_EQ(fw(x->y), 0x3E6D916Eu);
+    EXPECT_EQ(fw(x->z), 0xB3C7AE15u);
+    EXPECT_EQ(fw(x->u), 0x3F3126E9u);
+    EXPECT_EQ(fw(x->v), 0x3EA7EF9Du);
+    EXPECT_EQ(fw(x->r), 0x3F158107u);
+    EXPECT_EQ(fw(x->g), 0x3F75C290u);
+    EXPECT_EQ(fw(x->b), 0x3D23D700u);
 }
 
 }  // namespace

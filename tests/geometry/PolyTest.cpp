@@ -7,13 +7,14 @@
 #include "geometry/GeometryFixtures.h"
 #include "geometry/Poly.h"
 #include "output/GeomHelpers.h"
+#include "support/Bytes.h"
 #include "support/TestSupport.h"
 
 namespace ase2bzm {
 namespace {
 
 using test::at;
-using test::bitsOf;
+using test::fw;
 using test::polyOf;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -62,8 +63,8 @@ TEST(ClassifyAgainst, FollowsTheCornerCountsAndTheAngleOfTheNormals) {
 TEST(ClassifyAgainst, DotProductJustBeyondOneIsClampedNotOnEither) {
     // This triangle's unit normal (-0x3F3504F4, 0x3F3504F4, 0) has a self dot product of 1.0000001f.
     auto p = test::planed(polyOf({at(0, 0, 0), at(0, 0, 1), at(3, 3, 0)}));
-    ASSERT_EQ(bitsOf(p->plane.a), 0xBF3504F4u);
-    ASSERT_EQ(bitsOf(p->plane.b), 0x3F3504F4u);
+    ASSERT_EQ(fw(p->plane.a), 0xBF3504F4u);
+    ASSERT_EQ(fw(p->plane.b), 0x3F3504F4u);
     const double selfDot = static_cast<double>(p->plane.a) * p->plane.a + static_cast<double>(p->plane.b) * p->plane.b;
     ASSERT_GT(roundToFloat(selfDot), 1.0f);
     EXPECT_EQ(p->classifyAgainst(p->plane), xdOnFront);

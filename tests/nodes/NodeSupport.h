@@ -1,4 +1,4 @@
-// Test helpers for node records: write a tree at an offset, turn words into bytes, build number lists.
+// Test helpers for node records: write a tree at an offset, make plane nodes, build number lists.
 #pragma once
 
 #include <memory>
@@ -6,8 +6,8 @@
 #include "nodes/Node.h"
 #include "nodes/Node10.h"
 #include "nodes/PlaneNodes.h"
-#include "output/BytesSupport.h"
 #include "output/RecordIO.h"
+#include "support/Bytes.h"
 
 namespace ase2bzm::test {
 
@@ -30,13 +30,6 @@ inline WrittenTree writeTree(Node& node, int at, ZertexList* vertices = nullptr,
 inline std::vector<uint32_t> recordWords(Node& node, int at, ZertexList* vertices = nullptr,
                                          ZertexList* planes = nullptr) {
     return wordsOf(writeTree(node, at, vertices, planes).bytes, static_cast<size_t>(at));
-}
-
-inline Bytes bytesOfWords(const std::vector<uint32_t>& words) {
-    Bytes b;
-    for (uint32_t w : words)
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>((w >> (8 * i)) & 0xFF));
-    return b;
 }
 
 // A plane node of the given type code (6, 8, 9, anything else NodeB) on a plane pool position.

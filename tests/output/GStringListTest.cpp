@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "output/BytesSupport.h"
+#include "support/Bytes.h"
 #include "output/GStringList.h"
 
 namespace ase2bzm {

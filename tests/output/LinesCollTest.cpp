@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "output/BytesSupport.h"
+#include "support/Bytes.h"
 #include "output/Coll.h"
 #include "output/Lines.h"
 #include "output/ZertexList.h"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "output/BytesSupport.h"
+#include "support/Bytes.h"
 #include "output/GeomHelpers.h"
 #include "output/RecordIO.h"
 

@@ -13,6 +13,8 @@
 #include <random>
 #include <string>
 
+#include "support/Files.h"
+
 namespace ase2bzm {
 namespace {
 
@@ -236,11 +238,7 @@ TEST(TraceLine, LongLinesKeepEveryByteAndWriteEmptiesTheLine) {
     EXPECT_TRUE(line.write(file));
     EXPECT_TRUE(line.write(nullptr));
 
-    std::rewind(file);
-    std::string written;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) written.append(buffer, got);
+    const std::string written = test::readAll(file);
     std::fclose(file);
     EXPECT_EQ(written, expected + "next\n");
 }

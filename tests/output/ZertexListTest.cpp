@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "output/BytesSupport.h"
+#include "support/Bytes.h"
 #include "output/RecordIO.h"
 #include "output/ZertexList.h"
 
@@ -31,8 +31,8 @@ TEST(ZertexList, EmptyPoolWritesTwelveByteSection) {
     ZertexList pool;
     EXPECT_EQ(pool.Count(), 0);
     EXPECT_EQ(pool.SectionSize(), 12);
-    EXPECT_EQ(section(pool, kTagXYZS), W({0x58595A53, 0, 0}));
-    EXPECT_EQ(section(pool, kTagPLAN), W({0x504C414E, 0, 0}));
+    EXPECT_EQ(section(pool, kTagXYZS), W({kTagXYZS, 0, 0}));
+    EXPECT_EQ(section(pool, kTagPLAN), W({kTagPLAN, 0, 0}));
 }
 
 TEST(ZertexList, VerticesAndPlanesUseTheirOwnComponentOrder) {
@@ -41,12 +41,12 @@ TEST(ZertexList, VerticesAndPlanesUseTheirOwnComponentOrder) {
     EXPECT_EQ(vertices.AddVertex(1, 2, 3), 0);
     EXPECT_EQ(vertices.Count(), 1);
     EXPECT_EQ(vertices.SectionSize(), 28);
-    EXPECT_EQ(section(vertices, kTagXYZS), W({0x58595A53, 0, 16, fw(0), fw(1), fw(2), fw(3)}));
-    EXPECT_EQ(section(vertices, kTagNORM), W({0x4E4F524D, 0, 16, fw(0), fw(1), fw(2), fw(3)}));
+    EXPECT_EQ(section(vertices, kTagXYZS), W({kTagXYZS, 0, 16, fw(0), fw(1), fw(2), fw(3)}));
+    EXPECT_EQ(section(vertices, kTagNORM), W({kTagNORM, 0, 16, fw(0), fw(1), fw(2), fw(3)}));
 
     ZertexList planes;  // the plane z = 4: a, b, c, d = 0, 0, 1, -4
     EXPECT_EQ(planes.AddPlane(Zertex(-4, 0, 0, 1, -1)), 0);
-    EXPECT_EQ(section(planes, kTagPLAN), W({0x504C414E, 0, 16, fw(0), fw(0), fw(1), fw(-4)}));
+    EXPECT_EQ(section(planes, kTagPLAN), W({kTagPLAN, 0, 16, fw(0), fw(0), fw(1), fw(-4)}));
 }
 
 TEST(ZertexList, DoublesNarrowOnlyWhenWritten) {
@@ -55,7 +55,7 @@ TEST(ZertexList, DoublesNarrowOnlyWhenWritten) {
     EXPECT_EQ(pool.AddVertex(0.1, 0, 0), 0);
     EXPECT_EQ(pool.AddVertex(static_cast<double>(0.1f), 0, 0), 1);
     EXPECT_EQ(pool.At(0)->x, 0.1);
-    EXPECT_EQ(section(pool, kTagXYZS), W({0x58595A53, 0, 32, 0, 0x3DCCCCCD, 0, 0, 0, 0x3DCCCCCD, 0, 0}));
+    EXPECT_EQ(section(pool, kTagXYZS), W({kTagXYZS, 0, 32, 0, 0x3DCCCCCD, 0, 0, 0, 0x3DCCCCCD, 0, 0}));
 }
 
 TEST(ZertexList, FindXYZIgnoresW) {
@@ -94,17 +94,17 @@ TEST(ZertexList, SignedZerosMergeAndTheFirstSignIsWritten) {
     ZertexList negativeFirst;
     EXPECT_EQ(negativeFirst.AddVertex(-0.0, 1, 2), 0);
     EXPECT_EQ(negativeFirst.AddVertex(0.0, 1, 2), 0);
-    EXPECT_EQ(section(negativeFirst, kTagXYZS), W({0x58595A53, 0, 16, 0, 0x80000000, fw(1), fw(2)}));
+    EXPECT_EQ(section(negativeFirst, kTagXYZS), W({kTagXYZS, 0, 16, 0, 0x80000000, fw(1), fw(2)}));
 
     ZertexList positiveFirst;
     EXPECT_EQ(positiveFirst.AddVertex(0.0, 1, 2), 0);
     EXPECT_EQ(positiveFirst.AddVertex(-0.0, 1, 2), 0);
-    EXPECT_EQ(section(positiveFirst, kTagXYZS), W({0x58595A53, 0, 16, 0, 0, fw(1), fw(2)}));
+    EXPECT_EQ(section(positiveFirst, kTagXYZS), W({kTagXYZS, 0, 16, 0, 0, fw(1), fw(2)}));
 
     ZertexList planes;  // the same for the fourth component of a plane
     EXPECT_EQ(planes.AddPlane(Zertex(-0.0, 0, 0, 1, 0)), 0);
     EXPECT_EQ(planes.AddPlane(Zertex(0.0, 0, 0, 1, 0)), 0);
-    EXPECT_EQ(section(planes, kTagPLAN), W({0x504C414E, 0, 16, 0, 0, fw(1), 0x80000000}));
+    EXPECT_EQ(section(planes, kTagPLAN), W({kTagPLAN, 0, 16, 0, 0, fw(1), 0x80000000}));
 }
 
 // Worked by hand: the first position a scan from 0 would find, or a new one.

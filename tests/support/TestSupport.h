@@ -5,19 +5,9 @@
 #include <string>
 
 #include "driver/RunContext.h"
+#include "support/Files.h"
 
 namespace ase2bzm::test {
-
-inline std::string readAll(std::FILE* f) {
-    std::fflush(f);
-    std::rewind(f);
-    std::string text;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
-    std::fseek(f, 0, SEEK_END);  // later traces append behind what was read
-    return text;
-}
 
 // Redirects the run's log and `out` streams to temporary files while it lives.
 class TraceCapture {
