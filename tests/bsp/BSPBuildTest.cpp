@@ -1,6 +1,7 @@
 // The recursive BSP build: its shape, the order of its trace, and the stall rule with its leftover list.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -224,6 +225,24 @@ TEST(Build, StallComparesTheFourCountsInOrder) {
     ASSERT_NE(again.leftover, nullptr);
     EXPECT_EQ(again.leftover->count(), 2);
     EXPECT_EQ(again.infront->built, 0);
+}
+
+TEST(Build, ParentCountsDifferingInAnyOneCountDoNotStall) {
+    // The stalling pair sorts into (2, 0, 0, 0): a parent that differs from it by one in a single count lets
+    // the node split on, and its front child, repeating (2, 0, 0, 0), stalls instead.
+    const std::array<int32_t, 4> parents[] = {{3, 0, 0, 0},  {1, 0, 0, 0}, {2, 1, 0, 0},  {2, -1, 0, 0},
+                                              {2, 0, 1, 0},  {2, 0, -1, 0}, {2, 0, 0, 1}, {2, 0, 0, -1}};
+    for (const std::array<int32_t, 4>& p : parents) {
+        SCOPED_TRACE(testing::Message() << "parent counts " << p[0] << ", " << p[1] << ", " << p[2] << ", " << p[3]);
+        BSPNode node;
+        fill(node, stallingPair());
+        test::TraceCapture trace;
+        node.build(p[0], p[1], p[2], p[3], nullptr);
+        EXPECT_EQ(node.leftover, nullptr);
+        ASSERT_NE(node.infront, nullptr);
+        EXPECT_EQ(node.infront->built, 1);
+        EXPECT_NE(node.infront->leftover, nullptr);
+    }
 }
 
 TEST(Build, EqualFrontAndBackCountsAloneDoNotStall) {
