@@ -22,17 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::readFile;
 
-fs::path corpusDir() { return fs::path(ASE2BZM_SHARED) / "corpus"; }
+using test::corpusDir;
 
-std::vector<fs::path> corpusFiles() {
-    std::vector<fs::path> files;
-    std::error_code ec;
-    if (!fs::is_directory(corpusDir(), ec)) return files;
-    for (const auto& entry : fs::directory_iterator(corpusDir(), ec))
-        if (entry.path().extension() == ".ase") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
+std::vector<fs::path> corpusFiles() { return test::aseFilesIn(corpusDir()); }
 
 ParsedScene parseText(std::string text) {
     run().displayClass = 3;

@@ -22,7 +22,7 @@ namespace {
 int onListCount(const std::unique_ptr<PolyList>& list) { return list ? list->count() : 0; }
 
 TEST(CorpusBuild, NonAxisAlignedMeshKeepsEveryPolygonOnItsOwnSideOnce) {
-    const std::filesystem::path file = std::filesystem::path(ASE2BZM_SHARED) / "corpus" / "ac3d-rifle.ase";
+    const std::filesystem::path file = test::corpusDir() / "ac3d-rifle.ase";
     if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus at " << file;
     AseInput input(test::readFile(file));
 

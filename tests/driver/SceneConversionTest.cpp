@@ -1,6 +1,5 @@
 // Whole scenes converted end to end: every file of the shared corpus, every bundled example and generated scenes
 // must convert and read back without a problem; the box room example is checked word by word.
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,21 +12,9 @@
 namespace ase2bzm::e2e {
 namespace {
 
-const fs::path kCorpus = fs::path(ASE2BZM_SHARED) / "corpus";
+const fs::path kCorpus = test::corpusDir();
 const fs::path kGenerator = fs::path(ASE2BZM_SHARED) / "tools" / "gen_ase.py";
-// Lexically, since a fresh clone has no fixtures folder to resolve ".." through.
-const fs::path kExamples = fs::path(ASE2BZM_FIXTURES).parent_path().parent_path() / "examples";
-
-// Looked up when the test runs, not when it is built, so that a corpus added later is converted.
-std::vector<fs::path> scenesIn(const fs::path& dir) {
-    std::vector<fs::path> scenes;
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return scenes;
-    for (const auto& entry : fs::directory_iterator(dir, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".ase") scenes.push_back(entry.path());
-    std::sort(scenes.begin(), scenes.end());
-    return scenes;
-}
+const fs::path kExamples = ASE2BZM_EXAMPLES;
 
 // Converts `scene` (a path relative to the workspace, or absolute) and returns the file it wrote, which must
 // read back without a problem.
@@ -39,9 +26,10 @@ std::string convertSoundly(const Workspace& ws, const fs::path& scene) {
     return file;
 }
 
-// One test over all files, so that the file list is the corpus of this run; a failure names its file.
+// One test over all files, listed when it runs, so that a corpus added after the build is converted too; a
+// failure names its file.
 TEST(Corpus, EveryFileConvertsToASoundFile) {
-    const std::vector<fs::path> scenes = scenesIn(kCorpus);
+    const std::vector<fs::path> scenes = test::aseFilesIn(kCorpus);
     if (scenes.empty()) GTEST_SKIP() << "no corpus: no .ase file in " << kCorpus;
     for (const fs::path& scene : scenes) {
         SCOPED_TRACE(scene.filename().string());
@@ -50,7 +38,7 @@ TEST(Corpus, EveryFileConvertsToASoundFile) {
 }
 
 TEST(BundledExamples, EveryExampleConvertsToASoundFile) {
-    const std::vector<fs::path> scenes = scenesIn(kExamples);
+    const std::vector<fs::path> scenes = test::aseFilesIn(kExamples);
     ASSERT_FALSE(scenes.empty()) << "no examples in " << kExamples;
     for (const fs::path& scene : scenes) {
         SCOPED_TRACE(scene.filename().string());

@@ -1,8 +1,9 @@
-// Test helpers for files: whole-file and whole-stream reads, writes, and a scratch folder removed with its owner.
+// Test helpers for files: whole reads and writes, the scenes of a folder, and scratch folders.
 #include "support/Files.h"
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -35,6 +36,18 @@ void writeFile(const fs::path& path, std::string_view bytes) {
 void writeFile(const fs::path& path, const Bytes& bytes) {
     writeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
+
+std::vector<fs::path> aseFilesIn(const fs::path& dir) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return files;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        if (entry.is_regular_file() && entry.path().extension() == ".ase") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+fs::path corpusDir() { return fs::path(ASE2BZM_SHARED) / "corpus"; }
 
 ScratchDir::ScratchDir() {
     std::string pattern = (fs::temp_directory_path() / "ase2bzm-test-XXXXXX").string();

@@ -1,10 +1,11 @@
-// Test helpers for files: whole-file and whole-stream reads, writes, and a scratch folder removed with its owner.
+// Test helpers for files: whole reads and writes, the scenes of a folder, and scratch folders.
 #pragma once
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/Bytes.h"
 
@@ -19,6 +20,13 @@ std::string readFile(const fs::path& path);
 // Replaces the file with `bytes`; a test that cannot write its input fails there, not later.
 void writeFile(const fs::path& path, std::string_view bytes);
 void writeFile(const fs::path& path, const Bytes& bytes);
+
+// The .ase files directly in `dir`, sorted by name; none when the folder is missing. Tests call it when they run,
+// so that scenes added after the build are found.
+std::vector<fs::path> aseFilesIn(const fs::path& dir);
+
+// The shared corpus of real scenes beside the repository; it may be absent.
+fs::path corpusDir();
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class ScratchDir {
