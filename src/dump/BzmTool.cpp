@@ -10,6 +10,7 @@
 #include "dump/BzmCheck.h"
 #include "dump/BzmDump.h"
 #include "dump/BzmFile.h"
+#include "dump/ViewRun.h"
 
 namespace ase2bzm::dump {
 
@@ -17,17 +18,25 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: bzmdump [--check] FILE.bzm\n"
+    "       bzmdump [--obj FILE.obj] [--svg FILE.svg [--view top|front|side]]\n"
+    "               [--tree [--depth N] | --json] FILE.bzm\n"
     "       bzmdump --help\n"
     "\n"
     "Shows a BZM level file: the header, every section with its size and entry\n"
     "count, the strings with their ids, the main node tree and the collision tree.\n"
     "\n"
-    "  --check  verify the file instead and print one line per problem found\n"
-    "           (\"FILE: ok\" when there is none)\n"
-    "  --help   show this text\n"
+    "  --check          verify the file instead and print one line per problem\n"
+    "                   found (\"FILE: ok\" when there is none)\n"
+    "  --obj FILE.obj   write the level as an OBJ mesh, with FILE.mtl beside it\n"
+    "  --svg FILE.svg   draw a plan of the level\n"
+    "  --view V         the plan seen from the top (default), front or side\n"
+    "  --tree           print the node trees as an outline, one node a line\n"
+    "  --depth N        with --tree: show nodes down to depth N only\n"
+    "  --json           print statistics of the file as one JSON object\n"
+    "  --help           show this text\n"
     "\n"
     "Exit status: 0 shown or sound, 1 problems found by --check, 2 the file cannot\n"
-    "be opened or read as BZM, 64 bad arguments.\n";
+    "be opened or read as BZM, 3 a view could not be written, 64 bad arguments.\n";
 
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes, std::string& error) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -69,6 +78,8 @@ int BzmDumpMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
     bool check = false;
     bool optionsDone = false;
     std::vector<std::string> paths;
+    ViewRequest views;
+    std::string viewError;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (!optionsDone && arg == "--help") {
@@ -77,6 +88,11 @@ int BzmDumpMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
         }
         if (!optionsDone && arg == "--check") {
             check = true;
+        } else if (const int taken = optionsDone ? 0 : ParseViewOption(argc, argv, i, views, viewError); taken != 0) {
+            if (taken < 0) {
+                std::fprintf(err, "bzmdump: %s (see bzmdump --help)\n", viewError.c_str());
+                return kExitUsage;
+            }
         } else if (!optionsDone && arg == "--") {
             optionsDone = true;
         } else if (!optionsDone && arg.size() > 1 && arg[0] == '-') {
@@ -90,6 +106,10 @@ int BzmDumpMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "bzmdump: expected one BZM file, got %zu (see bzmdump --help)\n", paths.size());
         return kExitUsage;
     }
+    if (viewError = ViewRequestError(views, check); !viewError.empty()) {
+        std::fprintf(err, "bzmdump: %s (see bzmdump --help)\n", viewError.c_str());
+        return kExitUsage;
+    }
 
     const std::string& path = paths[0];
     std::vector<unsigned char> bytes;
@@ -99,7 +119,7 @@ int BzmDumpMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
         return kExitBadFile;
     }
 
-    OutputScope scope(out, !check);
+    OutputScope scope(out, !check && !views.Any());
     BzmFile file = LoadBzm(path, std::move(bytes));
     if (check) CheckBzm(file);
     if (file.Fatal()) {
@@ -109,6 +129,7 @@ int BzmDumpMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "bzmdump: %s: %s\n", path.c_str(), file.problems.back().text.c_str());
         return kExitBadFile;
     }
+    if (views.Any()) return RunViews(file, views, out, err);
     if (!check) {
         DumpBzm(file);
         return kExitOk;

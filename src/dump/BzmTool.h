@@ -10,6 +10,7 @@ enum ExitStatus : int {
     kExitOk = 0,        // shown, or checked without a problem
     kExitProblems = 1,  // --check found problems
     kExitBadFile = 2,   // the file cannot be opened or read as BZM
+    kExitWriteFailed = 3,  // a view could not be written; no view file is left
     kExitUsage = 64,
 };
 

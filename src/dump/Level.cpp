@@ -1,0 +1,174 @@
+// Gathers the drawable content of a loaded BZM file for the views, walking both trees without recursion.
+#include "dump/Level.h"
+
+#include <cstring>
+#include <unordered_map>
+
+#include "nodes/Node11.h"
+#include "nodes/Node4.h"
+#include "nodes/Node5.h"
+#include "nodes/PlaneNodes.h"
+#include "nodes/PolygonNodes.h"
+#include "nodes/VertexListNodes.h"
+
+namespace ase2bzm::dump {
+
+float FloatAt(const unsigned char* p) {
+    const int32_t word = WordAt(p);
+    float value;
+    std::memcpy(&value, &word, sizeof value);
+    return value;
+}
+
+std::vector<Node*> ChildrenOf(Node& node) {
+    std::vector<Node*> children;
+    if (auto* group = dynamic_cast<Node4*>(&node)) {
+        for (ChildLink& link : group->children)
+            if (link.node) children.push_back(link.node.get());
+    } else if (auto* table = dynamic_cast<Node11*>(&node)) {
+        for (Branch& branch : table->branches)
+            if (branch.node) children.push_back(branch.node.get());
+    } else {
+        // Node5 and the plane nodes keep their children in the slots a to d, in record order.
+        for (Node* slot : {node.a.get(), node.b.get(), node.c.get(), node.d.get()})
+            if (slot) children.push_back(slot);
+    }
+    return children;
+}
+
+namespace {
+
+void ReadPools(const BzmFile& file, Level& level) {
+    if (file.xyzs) {
+        const unsigned char* data = file.bytes.data() + file.xyzs->DataAt();
+        level.vertices.reserve(static_cast<size_t>(file.vertexCount));
+        for (int32_t i = 0; i < file.vertexCount; ++i) {
+            const unsigned char* entry = data + 16 * static_cast<size_t>(i);  // w, x, y, z
+            level.vertices.push_back(Vec3{FloatAt(entry + 4), FloatAt(entry + 8), FloatAt(entry + 12)});
+        }
+    }
+    if (file.plan) {
+        const unsigned char* data = file.bytes.data() + file.plan->DataAt();
+        level.planes.reserve(static_cast<size_t>(file.planeCount));
+        for (int32_t i = 0; i < file.planeCount; ++i) {
+            const unsigned char* entry = data + 16 * static_cast<size_t>(i);
+            level.planes.push_back(PoolPlane{FloatAt(entry), FloatAt(entry + 4), FloatAt(entry + 8), FloatAt(entry + 12)});
+        }
+    }
+    for (const Vec3& v : level.vertices) {
+        if (!level.hasBox) {
+            level.boxMin = level.boxMax = v;
+            level.hasBox = true;
+            continue;
+        }
+        for (int k = 0; k < 3; ++k) {
+            if (v[k] < level.boxMin[k]) level.boxMin[k] = v[k];
+            if (v[k] > level.boxMax[k]) level.boxMax[k] = v[k];
+        }
+    }
+}
+
+class MainTreeGatherer {
+public:
+    MainTreeGatherer(const BzmFile& file, Level& level) : file_(file), level_(level) {}
+
+    void Run(Node* root) {
+        if (!root) return;
+        struct Item {
+            Node* node;
+            int texture;  // -1 until a named Node5 is met
+        };
+        std::vector<Item> stack{{root, -1}};
+        while (!stack.empty()) {
+            const Item item = stack.back();
+            stack.pop_back();
+            int texture = item.texture;
+            if (auto* n5 = dynamic_cast<Node5*>(item.node)) {
+                if (n5->kind == 1 || n5->kind == 5) texture = TextureFor(n5->stringid);
+            } else if (auto* polygon = dynamic_cast<PolygonNode*>(item.node)) {
+                AddPolygon(*polygon, texture);
+            } else if (auto* segment = dynamic_cast<Node815*>(item.node)) {
+                if (InPool(segment->vertex1) && InPool(segment->vertex2))
+                    level_.lines.push_back(LevelLine{segment->vertex1, segment->vertex2});
+                else
+                    ++level_.linesWithBadVertex;
+            }
+            const std::vector<Node*> children = ChildrenOf(*item.node);
+            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(Item{*it, texture});
+        }
+    }
+
+private:
+    bool InPool(int32_t vertex) const { return vertex >= 0 && static_cast<size_t>(vertex) < level_.vertices.size(); }
+
+    // Textures are told apart by their text: two ids naming equal texts are one texture.
+    int TextureFor(int32_t stringId) {
+        const GString* entry = file_.strings.Get(stringId);
+        return TextureNamed(entry ? entry->text : "(no string at id " + std::to_string(stringId) + ")");
+    }
+
+    int TextureNamed(const std::string& name) {
+        auto [it, added] = byName_.try_emplace(name, static_cast<int>(level_.textures.size()));
+        if (added) level_.textures.push_back(LevelTexture{name, 0, 0});
+        return it->second;
+    }
+
+    void AddPolygon(const PolygonNode& polygon, int texture) {
+        if (texture < 0) texture = TextureNamed("");
+        LevelTexture& t = level_.textures[static_cast<size_t>(texture)];
+        if (t.polygons++ == 0) t.colour = static_cast<uint32_t>(polygon.colour);
+        for (const Corner& corner : polygon.corners) {
+            if (!InPool(corner.vertex)) {
+                ++level_.polygonsWithBadVertex;
+                return;
+            }
+        }
+        if (polygon.corners.size() < 3) {
+            ++level_.polygonsTooSmall;
+            return;
+        }
+        level_.polygons.push_back(LevelPolygon{&polygon, texture});
+    }
+
+    const BzmFile& file_;
+    Level& level_;
+    std::unordered_map<std::string, int> byName_;
+};
+
+void GatherVolumes(const BzmFile& file, Level& level) {
+    Node* root = file.collision.get();
+    if (!root) return;
+    // The converter writes a Node4 of volumes; any other root is taken as one volume.
+    std::vector<Node*> volumes;
+    if (dynamic_cast<Node4*>(root)) {
+        for (ChildLink& link : static_cast<Node4*>(root)->children) volumes.push_back(link.node.get());
+    } else {
+        volumes.push_back(root);
+    }
+    for (size_t i = 0; i < volumes.size(); ++i) {
+        if (!volumes[i]) continue;
+        LevelVolume volume;
+        volume.number = static_cast<int>(i);
+        std::vector<Node*> stack{volumes[i]};
+        while (!stack.empty()) {
+            Node* node = stack.back();
+            stack.pop_back();
+            if (auto* plane = dynamic_cast<PlaneNode*>(node)) volume.planes.push_back(plane->plane);
+            const std::vector<Node*> children = ChildrenOf(*node);
+            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+        }
+        level.volumes.push_back(std::move(volume));
+    }
+}
+
+}  // namespace
+
+Level GatherLevel(const BzmFile& file) {
+    Level level;
+    ReadPools(file, level);
+    MainTreeGatherer(file, level).Run(file.root.get());
+    GatherVolumes(file, level);
+    return level;
+}
+
+}  // namespace ase2bzm::dump

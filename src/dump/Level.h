@@ -1,0 +1,73 @@
+// The level as the views see it: pool values, polygons with their textures, line segments and collision volumes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dump/BzmFile.h"
+
+namespace ase2bzm {
+class PolygonNode;
+}
+
+namespace ase2bzm::dump {
+
+using Vec3 = std::array<double, 3>;
+
+// A pool plane a·x + b·y + c·z + d = 0, as stored.
+struct PoolPlane {
+    double a = 0, b = 0, c = 0, d = 0;
+};
+
+struct LevelTexture {
+    std::string name;      // the string table text; empty for polygons under no named Node5
+    int polygons = 0;      // polygon nodes of the main tree that carry it
+    uint32_t colour = 0;   // colour word of its first polygon: red in the low byte
+};
+
+// A polygon node of the main tree whose corners all name vertices of the pool.
+struct LevelPolygon {
+    const PolygonNode* node = nullptr;
+    int texture = 0;  // index into Level::textures
+};
+
+struct LevelLine {
+    int32_t vertex1 = 0, vertex2 = 0;
+};
+
+// One child of the collision root, with the plane pool positions of the plane nodes under it.
+struct LevelVolume {
+    int number = 0;  // position among the collision root's children
+    std::vector<int32_t> planes;
+};
+
+struct Level {
+    std::vector<Vec3> vertices;
+    std::vector<PoolPlane> planes;
+    std::vector<LevelTexture> textures;  // in the order the main tree first meets them
+    std::vector<LevelPolygon> polygons;  // drawable polygons, in tree order
+    std::vector<LevelLine> lines;        // Node815 records of the main tree
+    std::vector<LevelVolume> volumes;
+
+    // Records the views cannot draw; reported once each on standard error.
+    int polygonsWithBadVertex = 0;  // a corner outside the vertex pool
+    int polygonsTooSmall = 0;       // fewer than three corners
+    int linesWithBadVertex = 0;
+
+    bool hasBox = false;  // false while the vertex pool is empty
+    Vec3 boxMin{}, boxMax{};
+};
+
+// Gathers everything from a file that loaded without a fatal problem. Trees are walked with an
+// explicit stack; a polygon takes the texture of the nearest Node5 above it that names a string.
+Level GatherLevel(const BzmFile& file);
+
+// The children of a node in record order (null slots left out).
+std::vector<Node*> ChildrenOf(Node& node);
+
+// The float at `p`, little-endian.
+float FloatAt(const unsigned char* p);
+
+}  // namespace ase2bzm::dump

@@ -1,0 +1,91 @@
+// Option parsing for the views and the run that writes them: text views to standard output, files all or none.
+#include "dump/ViewRun.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "dump/BzmTool.h"
+#include "dump/JsonStats.h"
+#include "dump/Level.h"
+#include "dump/TreeView.h"
+#include "dump/ViewFiles.h"
+
+namespace ase2bzm::dump {
+
+int ParseViewOption(int argc, char** argv, int& i, ViewRequest& request, std::string& error) {
+    const std::string arg = argv[i];
+    const bool takesValue = arg == "--obj" || arg == "--svg" || arg == "--view" || arg == "--depth";
+    if (arg == "--tree") {
+        request.tree = true;
+        return 1;
+    }
+    if (arg == "--json") {
+        request.json = true;
+        return 1;
+    }
+    if (!takesValue) return 0;
+    if (i + 1 >= argc) {
+        error = "option '" + arg + "' needs a value";
+        return -1;
+    }
+    const std::string value = argv[++i];
+    if (arg == "--obj" || arg == "--svg") {
+        if (value.empty()) {
+            error = "option '" + arg + "' needs a file name";
+            return -1;
+        }
+        (arg == "--obj" ? request.objPath : request.svgPath) = value;
+    } else if (arg == "--view") {
+        if (value == "top") {
+            request.view = PlanView::kTop;
+        } else if (value == "front") {
+            request.view = PlanView::kFront;
+        } else if (value == "side") {
+            request.view = PlanView::kSide;
+        } else {
+            error = "--view takes top, front or side, not '" + value + "'";
+            return -1;
+        }
+        request.viewGiven = true;
+    } else {
+        int depth = 0;
+        const char* end = value.data() + value.size();
+        const auto [stop, failure] = std::from_chars(value.data(), end, depth);
+        if (failure != std::errc() || stop != end || depth < 0) {
+            error = "--depth takes a whole number from 0 up, not '" + value + "'";
+            return -1;
+        }
+        request.depth = depth;
+        request.depthGiven = true;
+    }
+    return 1;
+}
+
+std::string ViewRequestError(const ViewRequest& request, bool check) {
+    if (check && request.Any()) return "--check makes no views";
+    if (request.tree && request.json) return "--tree and --json both write to standard output: choose one";
+    if (request.depthGiven && !request.tree) return "--depth needs --tree";
+    if (request.viewGiven && request.svgPath.empty()) return "--view needs --svg";
+    if (!request.objPath.empty() && request.objPath == request.svgPath) return "--obj and --svg name the same file";
+    return "";
+}
+
+int RunViews(const BzmFile& file, const ViewRequest& request, std::FILE* out, std::FILE* err) {
+    const Level level = GatherLevel(file);
+    ViewFiles files;
+    std::string text;
+    if (request.tree) text = TreeView(file, level, request.depth);
+    if (request.json) text = JsonStats(file, level);
+    std::string error;
+    if (!files.Commit(error)) {
+        std::fprintf(err, "bzmdump: %s\n", error.c_str());
+        return kExitWriteFailed;
+    }
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
+        std::fprintf(err, "bzmdump: cannot write to standard output: %s\n", std::strerror(errno));
+        return kExitWriteFailed;
+    }
+    return kExitOk;
+}
+
+}  // namespace ase2bzm::dump
