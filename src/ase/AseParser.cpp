@@ -1,6 +1,8 @@
 // The flat keyword scan: each keyword acts on the parser state earlier keywords left behind.
 #include "ase/AseParser.h"
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "ase/AseTokens.h"
@@ -20,6 +22,8 @@ ParsedScene& ParsedScene::operator=(ParsedScene&&) noexcept = default;
 
 namespace {
 
+bool finitePoint(float x, float y, float z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
+
 class Parser {
 public:
     Parser(AseInput& in, ParsedScene& out) : in_(in), out_(out) {}
@@ -36,8 +40,9 @@ public:
             }
         }
         if (mesh_) out_.scene->add(std::move(mesh_));
+        noteVolumeLeftOut();
         out_.scene->applyTextureFaces();
-        out_.polyList->createFromScene(*out_.scene);
+        out_.polyList->createFromScene(*out_.scene, &out_.leftOut);
     }
 
 private:
@@ -45,9 +50,14 @@ private:
         if (material_) out_.cupboard->add(std::move(material_));
     }
 
+    // A segment with a non-finite end is left out; its ends still chain to the neighbouring segments.
     void pointStep(float x, float y, float z) {
-        if (hasPrevious_)
-            out_.lineList->Add(GPLLine::Segment(prevX_, prevY_, prevZ_, x, y, z, lineRed_, lineGreen_, lineBlue_));
+        if (hasPrevious_) {
+            if (finitePoint(prevX_, prevY_, prevZ_) && finitePoint(x, y, z))
+                out_.lineList->Add(GPLLine::Segment(prevX_, prevY_, prevZ_, x, y, z, lineRed_, lineGreen_, lineBlue_));
+            else
+                ++out_.leftOut.segmentsNotFinite;
+        }
         prevX_ = x;
         prevY_ = y;
         prevZ_ = z;
@@ -90,6 +100,12 @@ private:
         if (mesh_) mesh_->addFace(std::move(face));
     }
 
+    // A volume still waiting for its declared planes when the next one begins or the input ends.
+    void noteVolumeLeftOut() {
+        if (pendingVolume_)
+            out_.leftOut.volumes.push_back(VolumeLeftOut{volumeNumber_, volumeDeclared_, pendingVolume_->Count()});
+    }
+
     void keyword(const std::string& word);
 
     AseInput& in_;
@@ -107,7 +123,11 @@ private:
     // The volume being read; once handed to the collisions it is only referred to.
     std::unique_ptr<Volume> pendingVolume_;
     Volume* volume_ = nullptr;
-    int planesRemaining_ = 0;
+    // Counts down in wrapping 32-bit arithmetic: a declared -2^31 wraps to 2^31 - 1 at its first plane,
+    // so that volume, like any whose count is never met, stays out.
+    int32_t planesRemaining_ = 0;
+    int32_t volumeDeclared_ = 0;
+    int64_t volumeNumber_ = 0;
 };
 
 void Parser::keyword(const std::string& word) {
@@ -234,6 +254,9 @@ void Parser::keyword(const std::string& word) {
     } else if (word == "COLLISION_PLANES") {
         planesRemaining_ = scanInt(in_);
         skipLine(in_);
+        noteVolumeLeftOut();
+        volumeDeclared_ = planesRemaining_;
+        ++volumeNumber_;
         pendingVolume_ = std::make_unique<Volume>();
         volume_ = pendingVolume_.get();
     } else if (word == "COLLISION_PLANE") {
@@ -249,7 +272,7 @@ void Parser::keyword(const std::string& word) {
         plane->b = b;
         plane->c = c;
         plane->d = d;
-        --planesRemaining_;
+        planesRemaining_ = static_cast<int32_t>(static_cast<uint32_t>(planesRemaining_) - 1u);
         if (volume_) volume_->Add(std::move(plane));
         // Planes beyond the announced count join the volume already handed over.
         if (planesRemaining_ <= 0 && pendingVolume_) out_.collisions->Add(std::move(pendingVolume_));

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ase/AseInput.h"
+#include "scene/LeftOut.h"
 
 namespace ase2bzm {
 
@@ -25,6 +26,7 @@ struct ParsedScene {
     std::unique_ptr<PolyList> polyList;
     std::unique_ptr<Collisions> collisions;
     std::unique_ptr<LineList> lineList;
+    LeftOut leftOut;  // what the scene held that the conversion cannot use
 };
 
 // Reads the whole input; uses and updates the run-wide display class.

@@ -11,6 +11,10 @@ namespace {
 bool isTokenChar(int ch) { return ch >= 0x21 && ch <= 0x7F; }
 bool isTextChar(int ch) { return ch >= 0x20 && ch <= 0x7F; }
 bool isDigit(int ch) { return ch >= '0' && ch <= '9'; }
+
+// Fraction digits past this many are dropped: the 39th would take the divisor 10^39 beyond the float
+// range, and fraction and divisor would both read as infinity, their quotient as NaN.
+constexpr int kMaxFractionDigits = 38;
 }  // namespace
 
 void skipBlanks(AseInput& in) {
@@ -78,11 +82,13 @@ int32_t scanInt(AseInput& in) {
 
 // Whole part, fraction digits and divisor are kept in single precision, one digit at a time;
 // an exponent opened by 'e' or 'E' after a digit scales the double mantissa before the one
-// final rounding.
+// final rounding. A zero mantissa stays zero whatever the exponent (0 times an infinite scale
+// would be NaN).
 float scanFloat(AseInput& in) {
     skipBlanks(in);
     float whole = 0, fraction = 0, divisor = 1;
     bool point = false, minus = false, seenDigit = false;
+    int fractionDigits = 0;
     bool inExponent = false, exponentSignSeen = false, exponentDigitSeen = false, exponentNegative = false;
     int exponent = 0;
     for (;;) {
@@ -109,7 +115,8 @@ float scanFloat(AseInput& in) {
             if (!point) {
                 whole = roundToFloat(static_cast<double>(whole) * 10.0);
                 whole = roundToFloat(static_cast<double>(digit) + whole);
-            } else {
+            } else if (fractionDigits < kMaxFractionDigits) {
+                ++fractionDigits;
                 fraction = roundToFloat(static_cast<double>(fraction) * 10.0);
                 fraction = roundToFloat(static_cast<double>(digit) + fraction);
                 divisor = roundToFloat(static_cast<double>(divisor) * 10.0);
@@ -123,7 +130,7 @@ float scanFloat(AseInput& in) {
         }
     }
     double mantissa = static_cast<double>(fraction) / divisor + whole;
-    if (inExponent && exponent != 0) {
+    if (inExponent && exponent != 0 && mantissa != 0) {
         if (exponentNegative)
             mantissa = mantissa / std::pow(10.0, exponent);
         else

@@ -77,6 +77,7 @@ int convert(const char* inputPath, const char* outputPath, StreamBuffers& buffer
     // Without a node tree there is nothing to route the lines through.
     if (tree) tree->InsertLines(parsed.lineList.get(), &planes, &vertices);
     if (parsed.collisions->Count() > 0) parsed.collisions->AddPlanes(&planes);
+    for (const std::string& line : parsed.leftOut.lines()) std::fprintf(stderr, "ase2bzm: warning: %s\n", line.c_str());
 
     std::FILE* out = std::fopen(outputPath, "wb+");
     if (out == nullptr) {

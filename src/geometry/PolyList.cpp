@@ -2,10 +2,12 @@
 #include "geometry/PolyList.h"
 
 #include <cctype>
+#include <cmath>
 #include <string>
 
 #include "driver/RunContext.h"
 #include "scene/Cupboard.h"
+#include "scene/LeftOut.h"
 #include "scene/Scene.h"
 
 namespace ase2bzm {
@@ -17,6 +19,15 @@ bool isClipperTexture(const std::string& texture) {
     for (size_t i = 0; i < texture.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(texture[i])) != word[i]) return false;
     return true;
+}
+
+bool finiteCorner(const Vertex& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A normal whose length passes the float range normalises to (0, 0, 0); coordinates whose differences
+// pass it give infinite or NaN values. Either plane would misplace every polygon sorted against it.
+bool usablePlane(const Plane& p) {
+    if (!std::isfinite(p.a) || !std::isfinite(p.b) || !std::isfinite(p.c) || !std::isfinite(p.d)) return false;
+    return p.a != 0 || p.b != 0 || p.c != 0;
 }
 }  // namespace
 
@@ -39,7 +50,7 @@ void PolyList::reset() {
     capacity = 20;
 }
 
-void PolyList::createFromScene(const Scene& scene) {
+void PolyList::createFromScene(const Scene& scene, LeftOut* leftOut) {
     polys.clear();
     for (int o = 0; o < scene.count(); ++o) {
         const GeomObject* object = scene.at(o);
@@ -50,7 +61,14 @@ void PolyList::createFromScene(const Scene& scene) {
             const Vertex* va = object->vertexAt(face->a);
             const Vertex* vb = object->vertexAt(face->b);
             const Vertex* vc = object->vertexAt(face->c);
-            if (va == nullptr || vb == nullptr || vc == nullptr) continue;
+            if (va == nullptr || vb == nullptr || vc == nullptr) {
+                if (leftOut != nullptr) ++leftOut->facesBadIndex;
+                continue;
+            }
+            if (!finiteCorner(*va) || !finiteCorner(*vb) || !finiteCorner(*vc)) {
+                if (leftOut != nullptr) ++leftOut->facesNotFinite;
+                continue;
+            }
             auto poly = std::make_unique<Poly>();
             poly->addPoint(APoint(va->x, va->y, va->z, face->ua, face->va, face->red, face->green, face->blue));
             poly->addPoint(APoint(vb->x, vb->y, vb->z, face->ub, face->vb, face->red, face->green, face->blue));
@@ -59,6 +77,10 @@ void PolyList::createFromScene(const Scene& scene) {
             poly->subMaterial = face->materialId;
             poly->displayClass = face->displayClass;
             poly->computePlane();
+            if (!usablePlane(poly->plane)) {
+                if (leftOut != nullptr) ++leftOut->facesBadPlane;
+                continue;
+            }
             add(std::move(poly));
         }
     }

@@ -14,6 +14,7 @@ class Scene;
 class Node;
 class ZertexList;
 class GStringList;
+struct LeftOut;
 
 class PolyList {
 public:
@@ -28,7 +29,9 @@ public:
     // Marks clippers when a cupboard is given; the mark is never cleared.
     void add(std::unique_ptr<Poly> poly, const Cupboard* cupboard = nullptr);
     void reset();
-    void createFromScene(const Scene& scene);
+    // One polygon per face; a face with a bad corner index, a non-finite corner or an unusable plane
+    // gives none and is counted in `leftOut` when one is given.
+    void createFromScene(const Scene& scene, LeftOut* leftOut = nullptr);
     void dump() const;
 
     // Emission as primitive nodes: null, a Node5 for one polygon, a Node4 for more.

@@ -15,6 +15,12 @@
 #include "support/TestSupport.h"
 
 namespace ase2bzm {
+
+// Found by the printer's argument-dependent lookup only in the record's own namespace.
+void PrintTo(const VolumeLeftOut& v, std::ostream* os) {
+    *os << "{" << v.number << ", " << v.declared << ", " << v.planes << "}";
+}
+
 namespace {
 
 ParsedScene parseText(std::string text, int displayClass = 3) {
@@ -226,6 +232,55 @@ TEST_F(AseParser, OnlyFacesWhoseCornersExistBecomePolygons) {
     EXPECT_EQ(p.polyList->at(0)->points[1].x, 1.0f);
     EXPECT_EQ(p.polyList->at(1)->points[0].y, 1.0f);
     EXPECT_NE(trace_.out().find("...end PolyList creation \n"), std::string::npos);
+    EXPECT_EQ(p.leftOut.facesBadIndex, 3);
+    EXPECT_EQ(p.leftOut.lines(),
+              std::vector<std::string>{"3 faces left out: a corner index outside the object's vertices"});
+}
+
+// Faces 0, 7 and 8 are sound and must come through in order; each of the others is left out for one reason.
+TEST_F(AseParser, FacesWithoutAFiniteCornerOrPlaneGiveNoPolygon) {
+    const std::string nan = "1" + std::string(39, '0') + "e-999";  // an infinite whole part over an infinite scale
+    ParsedScene p = parseText(R"(*GEOMOBJECT {
+	*MESH_VERTEX 0 0.0 0.0 0.0
+	*MESH_VERTEX 1 1.0 0.0 0.0
+	*MESH_VERTEX 2 0.0 1.0 0.0
+	*MESH_VERTEX 3 1e999 0.0 0.0
+	*MESH_VERTEX 4 0.0 )" + nan + R"( 0.0
+	*MESH_VERTEX 5 1e20 -1e20 1e20
+	*MESH_VERTEX 6 -1e20 1e20 1e20
+	*MESH_VERTEX 7 1e20 1e20 -1e20
+	*MESH_VERTEX 8 3e38 0.0 0.0
+	*MESH_VERTEX 9 -3e38 0.0 0.0
+	*MESH_VERTEX 10 0.0 3e38 0.0
+	*MESH_VERTEX 11 3e38 3e38 0.0
+	*MESH_VERTEX 12 3e38 3e38 1.0
+	*MESH_VERTEX 13 2.9e38 3.1e38 0.0
+	*MESH_VERTEX 14 2.0 0.0 0.0
+	*MESH_FACE 0: A: 0 B: 1 C: 2 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 100 *MESH_MTLID 0
+	*MESH_FACE 1: A: 0 B: 3 C: 2 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 0
+	*MESH_FACE 2: A: 4 B: 1 C: 2 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 0
+	*MESH_FACE 3: A: 5 B: 6 C: 7 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 2 *MESH_MTLID 0
+	*MESH_FACE 4: A: 8 B: 9 C: 10 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 2 *MESH_MTLID 0
+	*MESH_FACE 5: A: 11 B: 12 C: 13 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 2 *MESH_MTLID 0
+	*MESH_FACE 6: A: 3 B: 1 C: 99 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 3 *MESH_MTLID 0
+	*MESH_FACE 7: A: 0 B: 1 C: 14 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 101 *MESH_MTLID 0
+	*MESH_FACE 8: A: 2 B: 1 C: 0 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 102 *MESH_MTLID 0
+}
+)");
+    ASSERT_EQ(p.scene->at(0)->faces.size(), 9u);
+    ASSERT_EQ(p.polyList->count(), 3);
+    // The collinear face keeps the fallback plane z = 0.
+    const Plane& collinear = p.polyList->at(1)->plane;
+    EXPECT_EQ(std::vector<float>({collinear.a, collinear.b, collinear.c, collinear.d}),
+              std::vector<float>({0, 0, 1, 0}));
+    EXPECT_EQ(p.polyList->at(0)->points[1].x, 1.0f);
+    EXPECT_EQ(p.polyList->at(1)->points[2].x, 2.0f);
+    EXPECT_EQ(p.polyList->at(2)->points[0].y, 1.0f);
+    EXPECT_EQ(p.leftOut.facesBadIndex, 1);   // the index is looked at before the coordinates
+    EXPECT_EQ(p.leftOut.facesNotFinite, 2);  // infinity and NaN
+    // A normal too long for single precision normalises to zero; differences past the float range give
+    // NaN in the normal; a normal of fine length can still give an infinite d.
+    EXPECT_EQ(p.leftOut.facesBadPlane, 3);
 }
 
 TEST_F(AseParser, DisplayClassCarriesOverUntilChanged) {
@@ -307,6 +362,26 @@ TEST_F(AseParser, ShapeLinesGiveOneSegmentLessThanPointsAndRestartPerLine) {
                                  {5, 5, 5, 6, 5, 5, 0.75f, 0.5f, 1.0f},
                                  {0, 0, 2, 0, 0, 3, 0.25f, 0.5f, 0.75f}});
     EXPECT_EQ(p.scene->count(), 0);
+}
+
+TEST_F(AseParser, SegmentsWithANonFiniteEndAreLeftOutAndTheirNeighboursKept) {
+    ParsedScene p = parseText(R"(*SHAPEOBJECT {
+	*SHAPE_VERTEXCOUNT 6
+	*SHAPE_VERTEX_KNOT	0	0.0000	0.0000	0.0000
+	*SHAPE_VERTEX_KNOT	1	1.0000	0.0000	0.0000
+	*SHAPE_VERTEX_KNOT	2	1e999	0.0000	0.0000
+	*SHAPE_VERTEX_KNOT	3	2.0000	0.0000	0.0000
+	*SHAPE_VERTEX_KNOT	4	3.0000	-1e999	0.0000
+	*SHAPE_VERTEX_KNOT	5	4.0000	0.0000	0.0000
+	*SHAPE_VERTEX_KNOT	6	5.0000	0.0000	0.0000
+}
+*LINEOBJECT *MESH_VERTEX 0 0.0 0.0 1e99999
+	*MESH_VERTEX 1	-2.0000	-2.0000	-2.0000
+	*MESH_VERTEX 2	-3.0000	-2.0000	-2.0000
+)");
+    const float r = 0.75f, g = 0.5f, b = 1.0f;
+    expectSegments(*p.lineList, {{0, 0, 0, 1, 0, 0, r, g, b}, {4, 0, 0, 5, 0, 0, r, g, b}, {-2, -2, -2, -3, -2, -2, r, g, b}});
+    EXPECT_EQ(p.leftOut.segmentsNotFinite, 5);
 }
 
 TEST_F(AseParser, LineObjectVerticesArePolylinePointsUntilTheNextGeomObject) {
@@ -393,7 +468,9 @@ struct VolumeCase {
     const char* name;
     const char* text;
     std::vector<std::vector<int>> planeNumbers;  // per volume handed over
+    std::vector<VolumeLeftOut> leftOut = {};     // volumes never handed over, in input order
 };
+
 
 void PrintTo(const VolumeCase& c, std::ostream* os) { *os << c.name; }
 
@@ -407,6 +484,7 @@ TEST_P(CollisionVolumes, VolumesHandedOverOnceWithAllTheirPlanes) {
         for (int i = 0; i < p.collisions->At(v)->Count(); ++i) got.back().push_back(p.collisions->At(v)->At(i)->number);
     }
     EXPECT_EQ(got, GetParam().planeNumbers);
+    EXPECT_EQ(p.leftOut.volumes, GetParam().leftOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -414,20 +492,35 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         VolumeCase{
             "CountMet", "*COLLISION_PLANES 2\n*COLLISION_PLANE 0 1 0 0 0\n*COLLISION_PLANE 1 0 1 0 0\n", {{0, 1}}},
-        VolumeCase{"ZeroPlanes", "*COLLISION_VOLUMES 1\n*COLLISION_PLANES 0\n", {}},
+        VolumeCase{"ZeroPlanes", "*COLLISION_VOLUMES 1\n*COLLISION_PLANES 0\n", {}, {{1, 0, 0}}},
         VolumeCase{"ZeroPlanesThenOne", "*COLLISION_PLANES 0\n*COLLISION_PLANE 4 1 0 0 0\n", {{4}}},
         VolumeCase{"ExtraPlanesJoinTheSameVolume",
                    "*COLLISION_PLANES 1\n*COLLISION_PLANE 7 1 0 0 0\n*COLLISION_PLANE 8 0 1 0 0\n"
                    "*COLLISION_PLANE 9 0 0 1 0\n",
                    {{7, 8, 9}}},
         VolumeCase{
-            "CountNeverMet", "*COLLISION_PLANES 3\n*COLLISION_PLANE 1 1 0 0 0\n*COLLISION_PLANE 2 0 1 0 0\n", {}},
+            "CountNeverMet", "*COLLISION_PLANES 3\n*COLLISION_PLANE 1 1 0 0 0\n*COLLISION_PLANE 2 0 1 0 0\n", {},
+            {{1, 3, 2}}},
+        // The count wraps at its first plane instead of overflowing: the volume waits for 2^31 - 1 more.
+        VolumeCase{"MostNegativeCount", "*COLLISION_PLANES -2147483648\n*COLLISION_PLANE 1 1 0 0 0\n", {},
+                   {{1, -2147483647 - 1, 1}}},
+        VolumeCase{"CountReadAsMostNegative",
+                   "*COLLISION_PLANES 2147483648\n*COLLISION_PLANE 1 1 0 0 0\n*COLLISION_PLANE 2 0 1 0 0\n",
+                   {},
+                   {{1, -2147483647 - 1, 2}}},
+        VolumeCase{"NegativeCountTakesItsFirstPlane", "*COLLISION_PLANES -5\n*COLLISION_PLANE 3 1 0 0 0\n", {{3}}},
         VolumeCase{"PlaneBeforeAnyVolume",
                    "*COLLISION_PLANE 5 1 0 0 0\n*COLLISION_PLANES 1\n*COLLISION_PLANE 6 1 0 0 0\n",
                    {{6}}},
         VolumeCase{"UnfinishedVolumeIsReplaced",
                    "*COLLISION_PLANES 2\n*COLLISION_PLANE 1 1 0 0 0\n*COLLISION_PLANES 1\n*COLLISION_PLANE 2 0 1 0 0\n",
-                   {{2}}},
+                   {{2}},
+                   {{1, 2, 1}}},
+        VolumeCase{"VolumesNumberedInInputOrder",
+                   "*COLLISION_PLANES 1\n*COLLISION_PLANE 1 1 0 0 0\n*COLLISION_PLANES 4\n*COLLISION_PLANE 2 0 1 0 0\n"
+                   "*COLLISION_PLANES 1\n*COLLISION_PLANE 3 0 0 1 0\n*COLLISION_PLANES 6\n",
+                   {{1}, {3}},
+                   {{2, 4, 1}, {4, 6, 0}}},
         VolumeCase{"TwoVolumes",
                    "*COLLISION_VOLUMES 2\n*COLLISION_PLANES 1\n*COLLISION_PLANE 1 1 0 0 0\n*COLLISION_PLANES 2\n"
                    "*COLLISION_PLANE 2 0 1 0 0\n*COLLISION_PLANE 3 0 0 1 0\n*COLLISION_PLANE 4 0 0 -1 0\n",

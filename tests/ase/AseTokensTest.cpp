@@ -106,7 +106,34 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatCase{"-.e2", -(2.0 / 10.0)},  // no digit before the 'e': the 2 is a fraction digit
                       FloatCase{"1e400", kInf}, FloatCase{"-1e400", -kInf}, FloatCase{"1e99999999999", kInf},
                       FloatCase{"1e-400", 0.0}, FloatCase{"1e-99999999999", 0.0}, FloatCase{"1e39", kInf},
-                      FloatCase{"-1e-400", -0.0}, FloatCase{"0e400", std::nan("")}));  // zero times an infinite scale
+                      FloatCase{"-1e-400", -0.0},
+                      // A zero mantissa stays zero, with its sign, however large the scale.
+                      FloatCase{"0e400", 0.0}, FloatCase{"0e999", 0.0}, FloatCase{"-0e999", -0.0},
+                      FloatCase{"0.000e+99999", 0.0}, FloatCase{"-.0E999", -0.0},
+                      // A whole part past the float range is infinite, and so stays, until an infinite
+                      // negative scale divides it.
+                      FloatCase{"1000000000000000000000000000000000000000", kInf},
+                      FloatCase{"1000000000000000000000000000000000000000e-999", std::nan("")}));
+
+// Fraction digits after the 38th are dropped, so the divisor never leaves the float range; up to the 38th
+// each one counts.
+TEST(AseTokens, ScanFloatDropsFractionDigitsAfterThe38th) {
+    auto read = [](const std::string& text) {
+        AseInput in(text);
+        return scanFloat(in);
+    };
+    const std::string ones38 = "1." + std::string(38, '1');
+    const float value = read(ones38);
+    EXPECT_NEAR(value, 10.0 / 9.0, 1e-6);
+    EXPECT_EQ(read(ones38 + "1111111"), value);
+    EXPECT_EQ(read(ones38 + "9.9e0"), value);  // a second point and the exponent still act as before
+    EXPECT_EQ(read("-" + ones38 + "5"), -value);
+
+    const std::string zeros37 = "0." + std::string(37, '0');
+    EXPECT_GT(read(zeros37 + "5"), 0.0f);          // the 38th digit still counts
+    EXPECT_EQ(read(zeros37 + "05"), 0.0f);         // the 39th does not
+    EXPECT_FALSE(std::signbit(read(zeros37 + "05")));
+}
 
 // A float missing at a line end takes the next token, letters and all, as its own.
 TEST(AseTokens, ScanFloatOnMissingNumberSwallowsTheNextToken) {
