@@ -8,7 +8,7 @@
 namespace ase2bzm {
 
 namespace {
-int polyCount(const std::unique_ptr<BSPNode>& child) { return child ? child->polys.count() : 0; }
+int polyCount(const std::unique_ptr<BSPNode>& child) { return child ? child->count() : 0; }
 int polyCount(const std::unique_ptr<PolyList>& list) { return list ? list->count() : 0; }
 
 void addCopies(PolyList& to, const PolyList* from, const Cupboard* cupboard) {
@@ -24,18 +24,32 @@ struct BuildStep {
 };
 }  // namespace
 
+void BSPNode::releasePolys() {
+    for (BSPNode* child : {infront.get(), inback.get()}) {
+        if (child == nullptr || child->originList != &polys) continue;
+        child->originList = nullptr;
+        child->origins = {};
+    }
+    releasedCount_ += polys.count();
+    polys = PolyList();
+}
+
 // Each node is built front subtree first, then back subtree; a one-sided tree is as deep as it
-// has polygons, so the recursion is kept on the heap.
+// has polygons, so the recursion is kept on the heap. A child is scored as soon as its parent
+// is sorted, while the parent's list is there to score from, and the parent's list goes then:
+// only the lists of nodes still waiting on the stack stay, and those hold disjoint polygons.
+// Scores do not depend on when they are computed, and the trace comes out in the same order.
 void BSPNode::build(int32_t parentInFront, int32_t parentOnFront, int32_t parentOnBack, int32_t parentInBack,
                     const Cupboard* cupboard) {
     std::vector<BuildStep> stack;
+    computeScores();
     stack.push_back(BuildStep{this, {parentInFront, parentOnFront, parentOnBack, parentInBack}, nullptr});
     while (!stack.empty()) {
         BuildStep step = stack.back();
         stack.pop_back();
         if (step.announce) logf("%s", step.announce);
         BSPNode& node = *step.node;
-        node.scorePolys();
+        node.polys.dump();
         node.chooseSplitter();
         node.sortPolys(cupboard);
         const std::array<int32_t, 4> counts = {polyCount(node.infront), polyCount(node.onfront),
@@ -49,12 +63,15 @@ void BSPNode::build(int32_t parentInFront, int32_t parentOnFront, int32_t parent
             addCopies(*node.leftover, node.onfront.get(), cupboard);
             addCopies(*node.leftover, node.onback.get(), cupboard);
         } else {
+            const bool front = node.infront && node.infront->count() >= 1;
+            const bool back = node.inback && node.inback->count() >= 1;
+            if (front) node.infront->computeScores();
+            if (back) node.inback->computeScores();
             // Pushed back first so that it runs after the whole front subtree.
-            if (node.inback && node.inback->polys.count() >= 1)
-                stack.push_back(BuildStep{node.inback.get(), counts, "BSP'ing inback.\n"});
-            if (node.infront && node.infront->polys.count() >= 1)
-                stack.push_back(BuildStep{node.infront.get(), counts, "BSP'ing infront.\n"});
+            if (back) stack.push_back(BuildStep{node.inback.get(), counts, "BSP'ing inback.\n"});
+            if (front) stack.push_back(BuildStep{node.infront.get(), counts, "BSP'ing infront.\n"});
         }
+        node.releasePolys();
         node.built = 1;
     }
 }

@@ -21,10 +21,10 @@ std::unique_ptr<Node> convert(std::unique_ptr<BSPNode>& child, ZertexList* verti
 std::unique_ptr<Node> BSPNode::toNodes(ZertexList* vertices, ZertexList* planes, GStringList* strings,
                                        const Cupboard* cupboard) {
     if (leftover && leftover->count() >= 1) return leftover->CreateBZM(vertices, planes, strings, cupboard);
-    const int F = infront && infront->polys.count() >= 1 ? 1 : 0;
+    const int F = infront && infront->count() >= 1 ? 1 : 0;
     const int OF = onfront && onfront->count() > 0 ? 1 : 0;
     const int OB = onback && onback->count() > 0 ? 1 : 0;
-    const int B = inback && inback->polys.count() >= 1 ? 1 : 0;
+    const int B = inback && inback->count() >= 1 ? 1 : 0;
     logf("## %4d %4d %4d %4d ##\n", F, OF, OB, B);
 
     if (!F && !OF && !OB && !B) {

@@ -35,6 +35,9 @@ public:
     BSPNode();
     ~BSPNode();
 
+    // The polygons the node was filled with, also once its own list has been released.
+    int count() const { return polys.count() + releasedCount_; }
+
     // Fresh planes and relation counters for every polygon, then the node's polygon dump.
     void scorePolys();
     // The same without the dump.
@@ -48,8 +51,14 @@ public:
     // The whole subtree, front before back; the four counts are the parent's partition.
     void build(int32_t parentInFront, int32_t parentOnFront, int32_t parentOnBack, int32_t parentInBack,
                const Cupboard* cupboard);
+    // Drops the node's own list once its children and on-plane lists hold what they need, and
+    // the children's links to it: the build keeps only the pending nodes' lists.
+    void releasePolys();
     std::unique_ptr<Node> toNodes(ZertexList* vertices, ZertexList* planes, GStringList* strings,
                                   const Cupboard* cupboard);
+
+private:
+    int releasedCount_ = 0;
 };
 
 }  // namespace ase2bzm

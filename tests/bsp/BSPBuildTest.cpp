@@ -124,7 +124,8 @@ TEST(Build, InwardBoxGivesAChainOfSixNodesOneFacePerNode) {
         SCOPED_TRACE(testing::Message() << "depth " << depth);
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->built, 1);
-        EXPECT_EQ(node->polys.count(), 12 - 2 * depth);
+        EXPECT_EQ(node->count(), 12 - 2 * depth);
+        EXPECT_EQ(node->polys.count(), 0);  // released once its children were scored
         EXPECT_EQ(node->plane.a, planes[depth][0]);
         EXPECT_EQ(node->plane.b, planes[depth][1]);
         EXPECT_EQ(node->plane.c, planes[depth][2]);
@@ -135,7 +136,7 @@ TEST(Build, InwardBoxGivesAChainOfSixNodesOneFacePerNode) {
         EXPECT_EQ(node->inback, nullptr);
         EXPECT_EQ(node->leftover, nullptr);
         if (depth < 5) {
-            EXPECT_EQ(node->infront->polys.count(), 10 - 2 * depth);
+            EXPECT_EQ(node->infront->count(), 10 - 2 * depth);
         }
         node = node->infront.get();
     }
