@@ -62,8 +62,9 @@ private:
                 text(prefix);
             }
         } else if (auto* n5 = dynamic_cast<Node5*>(&node)) {
-            outf("[0x  5]: string id: %4d, '%s', class :%4d\n", n5->stringid, n5->hasText ? n5->text.c_str() : "",
-                 n5->classid);
+            const std::string_view shown = n5->hasText ? n5->text : std::string_view();
+            outf("[0x  5]: string id: %4d, '%.*s', class :%4d\n", n5->stringid, static_cast<int>(shown.size()),
+                 shown.data(), n5->classid);
             if (n5->a) push(n5->a.get(), "");
         } else if (auto* n11 = dynamic_cast<Node11*>(&node)) {
             outf("Type  11, %5d branches, params: %d, %d, %d\n", n11->items, n11->param1, n11->param2,

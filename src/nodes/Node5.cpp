@@ -27,10 +27,10 @@ int Node5::Read(ByteReader& f, int base, int offset, GStringList* strings) {
         f.Seek(static_cast<int64_t>(base) + offset + 12);
     }
     hasText = false;
-    text.clear();
+    text = {};
     if (kind == 1 || kind == 5) {
         stringid = ReadInt(f);
-        SetText(strings ? strings->Text(stringid) : std::string("!Underbukser!\n"));
+        SetText(strings ? strings->TextView(stringid) : GStringList::kMissingText);
     }
     if (kind == 4 || kind == 5) classid = ReadInt(f);
     size = Size();
@@ -50,17 +50,22 @@ int Node5::Write(std::FILE* f, int at, ZertexList* vertices, ZertexList* planes)
 }
 
 void Node5::Dump() {
-    outf("[0x  5]: string id: %4d, '%s', class :%4d\n", stringid, hasText ? text.c_str() : "", classid);
+    const std::string_view shown = hasText ? text : std::string_view();
+    // %.*s stops at a zero byte as %s of the C string did.
+    outf("[0x  5]: string id: %4d, '%.*s', class :%4d\n", stringid, static_cast<int>(shown.size()), shown.data(),
+         classid);
     if (a) a->Dump();
 }
 
 void Node5::RegisterStrings(GStringList* strings) {
     if (a) a->RegisterStrings(strings);
     if (kind != 1 && kind != 5) return;
-    int id = strings->Find(text.c_str());
+    // Registered up to a zero byte, as a C string of the text would be.
+    const std::string_view name = text.substr(0, text.find('\0'));
+    int id = strings->Find(name);
     if (id == -1) {
-        strings->Append(text.c_str());
-        id = strings->Find(text.c_str());
+        strings->Append(name);
+        id = strings->Find(name);
         if (id == -1) outf("Doh! - 5\n");
     }
     stringid = id;

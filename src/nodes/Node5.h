@@ -1,7 +1,7 @@
 // Node5: binds a string-table text and a display class to one child.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 #include "nodes/Node.h"
 
@@ -16,10 +16,13 @@ public:
     int32_t kind = 0;  // 1 string only, 4 class only, 5 both
     int32_t stringid = 0;
     int32_t classid = 3;
-    std::string text;
+    // The string table's text, not a copy: every polygon of a material names the same one, and a
+    // name can be long. Whoever sets it keeps the text alive as long as the node (the table
+    // outlives the tree it was built or read with).
+    std::string_view text;
     bool hasText = false;
 
-    void SetText(const std::string& t) {
+    void SetText(std::string_view t) {
         text = t;
         hasText = true;
     }

@@ -1,26 +1,24 @@
 // String table lookups, ids and the STRN section writer.
 #include "output/GStringList.h"
 
-#include <cstring>
-
 #include "output/RecordIO.h"
 
 namespace ase2bzm {
 
-int GStringList::Find(const char* text) const {
+int GStringList::Find(std::string_view text) const {
     auto it = firstIdByText_.find(text);
     return it == firstIdByText_.end() ? -1 : it->second;
 }
 
-void GStringList::Append(const char* text) {
-    auto entry = std::make_unique<GString>(GString{nextId_, text});
+void GStringList::Append(std::string_view text) {
+    auto entry = std::make_unique<GString>(GString{nextId_, std::string(text)});
     firstIdByText_.try_emplace(entry->text, nextId_);
     entryById_.try_emplace(nextId_, entries_.size());
-    nextId_ += static_cast<int32_t>(std::strlen(text)) + 1;
+    nextId_ += static_cast<int32_t>(text.size()) + 1;
     entries_.push_back(std::move(entry));
 }
 
-int GStringList::Add(const char* text) {
+int GStringList::Add(std::string_view text) {
     int found = Find(text);
     if (found != -1) return found;
     int id = nextId_;
@@ -33,9 +31,11 @@ const GString* GStringList::Get(int id) const {
     return it == entryById_.end() ? nullptr : entries_[it->second].get();
 }
 
-std::string GStringList::Text(int id) const {
+std::string GStringList::Text(int id) const { return std::string(TextView(id)); }
+
+std::string_view GStringList::TextView(int id) const {
     const GString* s = Get(id);
-    return s ? s->text : std::string("!Underbukser!\n");
+    return s ? std::string_view(s->text) : kMissingText;
 }
 
 void GStringList::Write(std::FILE* file) const {

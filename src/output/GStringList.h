@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -17,12 +18,16 @@ struct GString {
 
 class GStringList {
 public:
-    int Find(const char* text) const;
-    void Append(const char* text);
-    int Add(const char* text);
+    // Texts are taken whole: a caller holding a C string passes it up to its terminator.
+    int Find(std::string_view text) const;
+    void Append(std::string_view text);
+    int Add(std::string_view text);
     const GString* Get(int id) const;
-    // The entry's text, or the placeholder "!Underbukser!\n" for an id that names no entry.
+    // The entry's text, or the placeholder kMissingText for an id that names no entry.
     std::string Text(int id) const;
+    // The same without a copy; the view lives as long as the table.
+    std::string_view TextView(int id) const;
+    static constexpr std::string_view kMissingText = "!Underbukser!\n";
     int DataSize() const { return nextId_ + 1; }
     void Write(std::FILE* file) const;
     int SectionSize() const { return (12 + DataSize() + 3) / 4 * 4; }
@@ -33,7 +38,12 @@ public:
 
 private:
     std::vector<std::unique_ptr<GString>> entries_;
-    std::unordered_map<std::string, int> firstIdByText_;
+    // Looked up by view, so that finding a long text copies nothing.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, int, TextHash, std::equal_to<>> firstIdByText_;
     std::unordered_map<int, size_t> entryById_;
     int32_t nextId_ = 0;
 };

@@ -106,6 +106,8 @@ TEST(CreateBZM, OnePolygonIsANode5OverANode81F) {
     EXPECT_EQ(group->stringid, 0);
     EXPECT_EQ(group->classid, 7);
     EXPECT_EQ(group->text, "stone");
+    // The node names the string table's own text instead of holding a copy of it.
+    EXPECT_EQ(group->text.data(), pools.strings.Get(0)->text.data());
     auto* polygon = dynamic_cast<Node81F*>(group->a.get());
     ASSERT_NE(polygon, nullptr);
     EXPECT_EQ(static_cast<uint32_t>(polygon->colour), 0xFF007FFFu);
