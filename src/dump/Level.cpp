@@ -109,14 +109,16 @@ private:
 
     int TextureNamed(const std::string& name) {
         auto [it, added] = byName_.try_emplace(name, static_cast<int>(level_.textures.size()));
-        if (added) level_.textures.push_back(LevelTexture{name, 0, 0});
+        if (added) level_.textures.push_back(LevelTexture{name, 0, {0, 0, 0}});
         return it->second;
     }
 
     void AddPolygon(const PolygonNode& polygon, int texture) {
         if (texture < 0) texture = TextureNamed("");
         LevelTexture& t = level_.textures[static_cast<size_t>(texture)];
-        if (t.polygons++ == 0) t.colour = static_cast<uint32_t>(polygon.colour);
+        ++t.polygons;
+        const auto word = static_cast<uint32_t>(polygon.colour);  // red in the low byte
+        for (int k = 0; k < 3; ++k) t.colourSum[k] += static_cast<double>((word >> (8 * k)) & 0xFF);
         for (const Corner& corner : polygon.corners) {
             if (!InPool(corner.vertex)) {
                 ++level_.polygonsWithBadVertex;

@@ -24,7 +24,7 @@ struct PoolPlane {
 struct LevelTexture {
     std::string name;      // the string table text; empty for polygons under no named Node5
     int polygons = 0;      // polygon nodes of the main tree that carry it
-    uint32_t colour = 0;   // colour word of its first polygon: red in the low byte
+    double colourSum[3] = {0, 0, 0};  // red, green, blue bytes of its polygons' colour words, added up
 };
 
 // A polygon node of the main tree whose corners all name vertices of the pool.

@@ -7,6 +7,7 @@
 #include "dump/BzmTool.h"
 #include "dump/JsonStats.h"
 #include "dump/Level.h"
+#include "dump/ObjExport.h"
 #include "dump/TreeView.h"
 #include "dump/ViewFiles.h"
 
@@ -73,6 +74,23 @@ std::string ViewRequestError(const ViewRequest& request, bool check) {
 int RunViews(const BzmFile& file, const ViewRequest& request, std::FILE* out, std::FILE* err) {
     const Level level = GatherLevel(file);
     ViewFiles files;
+    std::vector<std::string> notes;
+    if (!request.objPath.empty()) {
+        const std::string mtlPath = MtlPathFor(request.objPath);
+        const size_t slash = mtlPath.find_last_of('/');
+        ObjText obj = ExportObj(file, level, slash == std::string::npos ? mtlPath : mtlPath.substr(slash + 1), notes);
+        files.Add(request.objPath, std::move(obj.obj));
+        files.Add(mtlPath, std::move(obj.mtl));
+    }
+    // The views share the volumes and records they leave out: each is named once.
+    std::vector<std::string> seen;
+    for (const std::string& note : notes) {
+        bool repeated = false;
+        for (const std::string& s : seen) repeated = repeated || s == note;
+        if (repeated) continue;
+        seen.push_back(note);
+        std::fprintf(err, "bzmdump: %s: %s\n", file.name.c_str(), note.c_str());
+    }
     std::string text;
     if (request.tree) text = TreeView(file, level, request.depth);
     if (request.json) text = JsonStats(file, level);
