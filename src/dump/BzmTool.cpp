@@ -12,6 +12,10 @@
 #include "dump/BzmFile.h"
 #include "dump/ViewRun.h"
 
+#ifndef ASE2BZM_VERSION
+#define ASE2BZM_VERSION "unknown"
+#endif
+
 namespace ase2bzm::dump {
 
 namespace {
@@ -20,7 +24,7 @@ constexpr const char* kUsage =
     "Usage: bzmdump [--check] FILE.bzm\n"
     "       bzmdump [--obj FILE.obj] [--svg FILE.svg [--view top|front|side]]\n"
     "               [--tree [--depth N] | --json] FILE.bzm\n"
-    "       bzmdump --help\n"
+    "       bzmdump --help | --version\n"
     "\n"
     "Shows a BZM level file: the header, every section with its size and entry\n"
     "count, the strings with their ids, the main node tree and the collision tree.\n"
@@ -34,9 +38,11 @@ constexpr const char* kUsage =
     "  --depth N        with --tree: show nodes down to depth N only\n"
     "  --json           print statistics of the file as one JSON object\n"
     "  --help           show this text\n"
+    "  --version        show the name and version\n"
     "\n"
     "Exit status: 0 shown or sound, 1 problems found by --check, 2 the file cannot\n"
-    "be opened or read as BZM, 3 a view could not be written, 64 bad arguments.\n";
+    "be opened or read as BZM (or standard output cannot be written), 3 a view\n"
+    "could not be written, 64 bad arguments.\n";
 
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes, std::string& error) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -84,6 +90,10 @@ int BzmDumpMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
         const std::string arg = argv[i];
         if (!optionsDone && arg == "--help") {
             std::fputs(kUsage, out);
+            return kExitOk;
+        }
+        if (!optionsDone && arg == "--version") {
+            std::fputs("bzmdump " ASE2BZM_VERSION "\n", out);
             return kExitOk;
         }
         if (!optionsDone && arg == "--check") {

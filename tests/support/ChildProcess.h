@@ -1,0 +1,62 @@
+// Test helper: a child process whose output streams go to a pseudo-terminal, a named file or a capture file,
+// optionally under a file-size limit; the test can watch the terminal while the program runs.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ase2bzm::test {
+
+enum class Sink {
+    Capture,   // an anonymous temporary file, read back by out() / err()
+    Terminal,  // the slave side of a pseudo-terminal in raw mode, read back by terminal()
+    Path,      // the file at `path`, opened for writing (e.g. /dev/full)
+};
+
+struct StreamTarget {
+    Sink sink = Sink::Capture;
+    std::string path;
+};
+
+struct ChildSpec {
+    std::vector<std::string> argv;  // argv[0] is looked up on PATH when it names no folder
+    std::filesystem::path dir;      // working folder
+    StreamTarget out;
+    StreamTarget err;
+    long long fileSizeLimit = -1;   // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored so writes fail with EFBIG
+};
+
+class ChildProcess {
+public:
+    explicit ChildProcess(const ChildSpec& spec);  // starts the program; throws when it cannot
+    ~ChildProcess();                               // kills and reaps a program still running
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Reads the terminal until everything it showed contains `text`; false after `seconds` or when it closed first.
+    bool waitForTerminal(const std::string& text, double seconds);
+    // True while the program has not exited.
+    bool running();
+    // Reads the terminal to its end and waits for the program: its exit status, or -1 when it did not exit normally.
+    int finish();
+
+    const std::string& terminal() const { return terminal_; }
+    std::string out() const;
+    std::string err() const;
+
+private:
+    bool readTerminal(int timeoutMs);  // false once the terminal is closed
+
+    pid_t pid_ = -1;
+    int status_ = -1;
+    bool exited_ = false;
+    int master_ = -1;
+    int outFd_ = -1;
+    int errFd_ = -1;
+    std::string terminal_;
+};
+
+}  // namespace ase2bzm::test
