@@ -9,9 +9,9 @@
 
 #include "ase/AseParser.h"
 #include "bsp/BSPNode.h"
-#include "driver/RunContext.h"
+#include "core/RunContext.h"
+#include "core/TraceFormat.h"
 #include "geometry/PolyList.h"
-#include "output/TraceFormat.h"
 #include "output/ZertexList.h"
 
 using namespace ase2bzm;
@@ -52,9 +52,8 @@ struct QuietRun {
 };
 
 ParsedScene parseText(const std::string& text) {
-    run().displayClass = 3;
     AseInput input(text);
-    return parseAse(input);
+    return parseAse(input, 3);
 }
 
 // Repeats a phase until it has run `minRuns` times and at least `minSeconds` in all (at most
@@ -92,9 +91,8 @@ int poolBench(int argc, char** argv) {
         const double parseSeconds = fastest(
             2, 5, 1.0, [&] { return Parse{text, {}}; },
             [&](Parse& p) {
-                run().displayClass = 3;
                 AseInput input(std::move(p.text));
-                p.scene = parseAse(input);
+                p.scene = parseAse(input, 3);
             });
         ParsedScene parsed = parseText(text);
         long corners = 0;

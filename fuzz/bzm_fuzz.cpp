@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "driver/RunContext.h"
+#include "core/RunContext.h"
 #include "dump/BzmCheck.h"
 #include "dump/BzmDump.h"
 #include "dump/BzmFile.h"

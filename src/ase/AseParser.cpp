@@ -6,7 +6,6 @@
 #include <string>
 
 #include "ase/AseTokens.h"
-#include "driver/RunContext.h"
 #include "geometry/PolyList.h"
 #include "output/Coll.h"
 #include "output/Lines.h"
@@ -26,7 +25,7 @@ bool finitePoint(float x, float y, float z) { return std::isfinite(x) && std::is
 
 class Parser {
 public:
-    Parser(AseInput& in, ParsedScene& out) : in_(in), out_(out) {}
+    Parser(AseInput& in, ParsedScene& out, int displayClass) : in_(in), out_(out), displayClass_(displayClass) {}
 
     void scan() {
         for (;;) {
@@ -96,7 +95,7 @@ private:
         }
         scanWord(in_);
         face->materialId = scanInt(in_);
-        face->displayClass = run().displayClass;
+        face->displayClass = displayClass_;
         if (mesh_) mesh_->addFace(std::move(face));
     }
 
@@ -110,6 +109,7 @@ private:
 
     AseInput& in_;
     ParsedScene& out_;
+    int displayClass_;  // given to each face read; *DISPLAY_CLASS changes it for the faces after it
     std::unique_ptr<Material> material_;
     int materialCounter_ = -2;
     int subMaterialCounter_ = -2;
@@ -249,7 +249,7 @@ void Parser::keyword(const std::string& word) {
         lineBlue_ = scanFloat(in_);
         skipLine(in_);
     } else if (word == "DISPLAY_CLASS") {
-        run().displayClass = scanInt(in_);
+        displayClass_ = scanInt(in_);
         skipLine(in_);
     } else if (word == "COLLISION_PLANES") {
         planesRemaining_ = scanInt(in_);
@@ -292,14 +292,14 @@ void Parser::keyword(const std::string& word) {
 
 }  // namespace
 
-ParsedScene parseAse(AseInput& in) {
+ParsedScene parseAse(AseInput& in, int displayClass) {
     ParsedScene out;
     out.scene = std::make_unique<Scene>();
     out.cupboard = std::make_unique<Cupboard>();
     out.polyList = std::make_unique<PolyList>();
     out.collisions = std::make_unique<Collisions>();
     out.lineList = std::make_unique<LineList>();
-    Parser(in, out).scan();
+    Parser(in, out, displayClass).scan();
     return out;
 }
 

@@ -29,7 +29,8 @@ struct ParsedScene {
     LeftOut leftOut;  // what the scene held that the conversion cannot use
 };
 
-// Reads the whole input; uses and updates the run-wide display class.
-ParsedScene parseAse(AseInput& in);
+// Reads the whole input. Faces get `displayClass` until a *DISPLAY_CLASS line changes it for the
+// faces that follow.
+ParsedScene parseAse(AseInput& in, int displayClass);
 
 }  // namespace ase2bzm

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "output/GeomHelpers.h"
+#include "core/GeomHelpers.h"
 
 namespace ase2bzm {
 

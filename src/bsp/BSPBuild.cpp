@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "bsp/BSPNode.h"
-#include "driver/RunContext.h"
+#include "core/RunContext.h"
 
 namespace ase2bzm {
 

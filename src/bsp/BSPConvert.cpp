@@ -1,6 +1,6 @@
 // Conversion of the finished BSP tree into plane nodes over polygon nodes.
 #include "bsp/BSPNode.h"
-#include "driver/RunContext.h"
+#include "core/RunContext.h"
 #include "nodes/PlaneNodes.h"
 #include "output/ZertexList.h"
 

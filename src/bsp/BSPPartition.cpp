@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "bsp/BSPNode.h"
+#include "core/RunContext.h"
+#include "core/TraceFormat.h"
 #include "geometry/CornerBlock.h"
-#include "driver/RunContext.h"
-#include "output/TraceFormat.h"
 
 namespace ase2bzm {
 

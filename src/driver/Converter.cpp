@@ -7,8 +7,8 @@
 
 #include "ase/AseParser.h"
 #include "bsp/BSPNode.h"
+#include "core/RunContext.h"
 #include "driver/BzmWriter.h"
-#include "driver/RunContext.h"
 #include "geometry/PolyList.h"
 #include "nodes/Node.h"
 #include "output/Coll.h"
@@ -57,9 +57,8 @@ int convert(const char* inputPath, const char* outputPath, StreamBuffers& buffer
         std::printf("Error opening file: '%s'\n", inputPath);
         return -2;
     }
-    r.displayClass = 3;
     AseInput input(std::move(text));
-    ParsedScene parsed = parseAse(input);
+    ParsedScene parsed = parseAse(input, /*displayClass=*/3);
 
     auto root = std::make_unique<BSPNode>();
     if (!parsed.polyList) return 0;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/RunContext.h"
+#include "core/RunContext.h"
 #include "nodes/Node10.h"
 #include "nodes/Node11.h"
 #include "nodes/Node4.h"

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "driver/RunContext.h"
 #include "output/RecordIO.h"
 
 namespace ase2bzm::dump {
@@ -430,13 +429,10 @@ void ReadTrees(BzmFile& file) {
     // Reading sees the PRIM data alone, so that no reference can reach into another section.
     ByteReader reader(std::vector<unsigned char>(file.PrimData(), file.PrimData() + file.primSize));
     reader.maxDepth = kMaxNesting;
+    reader.reportUnknownTypes = false;  // the walk has already reported unknown type codes
     GStringList* strings = &file.strings;
-    RunContext& context = run();
-    const bool verbose = context.verbose;
-    context.verbose = false;  // the walk has already reported unknown type codes
     file.root = ReadChild(reader, 0, file.rootOffset, strings);
     if (file.hasCollisionRoot && reader.Ok()) file.collision = ReadChild(reader, 0, file.collisionRoot, strings);
-    context.verbose = verbose;
     if (!reader.Ok()) Stop(file, "reading the node tree failed: " + reader.Error());
 }
 

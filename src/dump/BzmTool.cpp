@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/RunContext.h"
+#include "core/RunContext.h"
 #include "dump/BzmCheck.h"
 #include "dump/BzmDump.h"
 #include "dump/BzmFile.h"

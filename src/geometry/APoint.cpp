@@ -1,8 +1,8 @@
 // Log dump of a polygon corner.
 #include "geometry/APoint.h"
 
-#include "driver/RunContext.h"
-#include "output/TraceFormat.h"
+#include "core/RunContext.h"
+#include "core/TraceFormat.h"
 
 namespace ase2bzm {
 

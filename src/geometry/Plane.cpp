@@ -1,7 +1,7 @@
 // Point classification against a plane and the crossing point of a segment.
 #include "geometry/Plane.h"
 
-#include "output/GeomHelpers.h"
+#include "core/GeomHelpers.h"
 
 namespace ase2bzm {
 

@@ -3,9 +3,9 @@
 
 #include <memory>
 
+#include "core/GeomHelpers.h"
 #include "geometry/APoint.h"
 #include "geometry/Side.h"
-#include "output/GeomHelpers.h"
 
 namespace ase2bzm {
 

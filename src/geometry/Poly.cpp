@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "driver/RunContext.h"
-#include "output/GeomHelpers.h"
-#include "output/TraceFormat.h"
+#include "core/GeomHelpers.h"
+#include "core/RunContext.h"
+#include "core/TraceFormat.h"
 
 namespace ase2bzm {
 

@@ -1,7 +1,7 @@
 // Emission of a polygon list as Node5/Node81F pairs, and the plane pool entry of a list's plane.
 #include <cmath>
 
-#include "driver/RunContext.h"
+#include "core/RunContext.h"
 #include "geometry/PolyList.h"
 #include "nodes/Node4.h"
 #include "nodes/Node5.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "driver/RunContext.h"
+#include "core/RunContext.h"
 #include "scene/Cupboard.h"
 #include "scene/LeftOut.h"
 #include "scene/Scene.h"

@@ -1,5 +1,5 @@
 // Cutting a polygon by a plane into a front and a back piece, traced edge by edge to the log.
-#include "driver/RunContext.h"
+#include "core/RunContext.h"
 #include "geometry/Poly.h"
 
 namespace ase2bzm {

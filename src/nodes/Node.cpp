@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "driver/RunContext.h"
+#include "core/RunContext.h"
 #include "nodes/Node10.h"
 #include "nodes/Node11.h"
 #include "nodes/Node4.h"
@@ -16,7 +16,7 @@
 
 namespace ase2bzm {
 
-std::unique_ptr<Node> CreateNode(int type) {
+std::unique_ptr<Node> CreateNode(int type, bool reportUnknown) {
     switch (type) {
         case 0x0: return nullptr;
         case 0x4: return std::make_unique<Node4>();
@@ -36,7 +36,7 @@ std::unique_ptr<Node> CreateNode(int type) {
         case 0x820: return std::make_unique<Node820>();
         case 0x821: return std::make_unique<Node821>();
         default:
-            outf("Unknown type: %3X\n", static_cast<unsigned>(type));
+            if (reportUnknown) outf("Unknown type: %3X\n", static_cast<unsigned>(type));
             return nullptr;
     }
 }
@@ -50,7 +50,7 @@ int PeekType(ByteReader& f, int base, int offset) {
 std::unique_ptr<Node> ReadChild(ByteReader& f, int base, int offset, GStringList* strings) {
     int type = PeekType(f, base, offset);
     if (!f.Ok()) return nullptr;
-    std::unique_ptr<Node> node = CreateNode(type);
+    std::unique_ptr<Node> node = CreateNode(type, f.reportUnknownTypes);
     if (node && f.EnterRecord(static_cast<int64_t>(base) + offset)) {
         node->Read(f, base, offset, strings);
         f.LeaveRecord();

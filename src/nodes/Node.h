@@ -37,8 +37,9 @@ public:
     virtual void InsertLines(LineList* lines, ZertexList* planes, ZertexList* vertices) = 0;
 };
 
-// A new, empty node for a type code; null for 0 (silently) and for unknown codes.
-std::unique_ptr<Node> CreateNode(int type);
+// A new, empty node for a type code; null for 0 (silently) and for unknown codes, which are
+// named on the run's output when `reportUnknown` is set.
+std::unique_ptr<Node> CreateNode(int type, bool reportUnknown = true);
 // The type word of the record at base + offset; 0 for the missing-child offset -1.
 int PeekType(ByteReader& f, int base, int offset);
 

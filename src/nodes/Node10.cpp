@@ -1,7 +1,7 @@
 // Node10: integer list record.
 #include "nodes/Node10.h"
 
-#include "driver/RunContext.h"
+#include "core/RunContext.h"
 #include "output/RecordIO.h"
 
 namespace ase2bzm {

@@ -1,7 +1,7 @@
 // Node4: group record, its children written first in list order.
 #include "nodes/Node4.h"
 
-#include "driver/RunContext.h"
+#include "core/RunContext.h"
 #include "output/RecordIO.h"
 
 namespace ase2bzm {

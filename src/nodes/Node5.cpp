@@ -1,7 +1,7 @@
 // Node5: string/class record of kinds 1, 4 and 5; other kinds, met only in read files, keep three words.
 #include "nodes/Node5.h"
 
-#include "driver/RunContext.h"
+#include "core/RunContext.h"
 #include "output/GStringList.h"
 #include "output/RecordIO.h"
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "driver/RunContext.h"
-#include "output/GeomHelpers.h"
+#include "core/GeomHelpers.h"
+#include "core/RunContext.h"
 #include "output/Lines.h"
 #include "output/RecordIO.h"
 #include "output/ZertexList.h"
@@ -30,7 +30,7 @@ int PlaneNode::Read(ByteReader& f, int base, int offset, GStringList* strings) {
     size = Size();
     for (int i = 0; i < count && f.Ok(); ++i) {
         int type = PeekType(f, base, refs[i]);
-        if (f.Ok()) Slot(i) = CreateNode(type);
+        if (f.Ok()) Slot(i) = CreateNode(type, f.reportUnknownTypes);
     }
     for (int i = 0; i < count && f.Ok(); ++i) {
         if (!Slot(i)) continue;

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "driver/RunContext.h"
-#include "output/GeomHelpers.h"
+#include "core/GeomHelpers.h"
+#include "core/RunContext.h"
+#include "core/TraceFormat.h"
 #include "output/RecordIO.h"
-#include "output/TraceFormat.h"
 
 namespace ase2bzm {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "output/GeomHelpers.h"
+#include "core/GeomHelpers.h"
 
 namespace ase2bzm {
 

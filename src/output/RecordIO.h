@@ -57,6 +57,8 @@ public:
     void LeaveRecord() { --depth_; }
     void ResetRecords() { visited_.clear(); depth_ = 0; }
     int maxDepth = 10000;
+    // Node readers name unknown type codes on the run's output unless the caller has already done so.
+    bool reportUnknownTypes = true;
 
     const std::vector<unsigned char>& Bytes() const { return bytes_; }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ase/AseParser.h"
-#include "driver/RunContext.h"
+#include "core/RunContext.h"
 #include "geometry/PolyList.h"
 #include "scene/Cupboard.h"
 #include "scene/Scene.h"
@@ -27,9 +27,8 @@ using test::corpusDir;
 std::vector<fs::path> corpusFiles() { return test::aseFilesIn(corpusDir()); }
 
 ParsedScene parseText(std::string text) {
-    run().displayClass = 3;
     AseInput in(std::move(text));
-    return parseAse(in);
+    return parseAse(in, 3);
 }
 
 struct ExpectedFace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ase/AseParser.h"
-#include "driver/RunContext.h"
+#include "core/RunContext.h"
 #include "geometry/PolyList.h"
 #include "output/Coll.h"
 #include "output/Lines.h"
@@ -96,9 +96,8 @@ const char* const kSmallScene = R"(*3DSMAX_ASCIIEXPORT	200
 )";
 
 ParsedScene parseText(std::string text) {
-    run().displayClass = 3;
     AseInput in(std::move(text));
-    return parseAse(in);
+    return parseAse(in, 3);
 }
 
 std::string withCrlf(const std::string& text) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ase/AseParser.h"
-#include "driver/RunContext.h"
+#include "core/RunContext.h"
 #include "geometry/PolyList.h"
 #include "output/Coll.h"
 #include "output/Lines.h"
@@ -24,9 +24,8 @@ void PrintTo(const VolumeLeftOut& v, std::ostream* os) {
 namespace {
 
 ParsedScene parseText(std::string text, int displayClass = 3) {
-    run().displayClass = displayClass;
     AseInput in(std::move(text));
-    return parseAse(in);
+    return parseAse(in, displayClass);
 }
 
 // Every parse ends with the polygon creation line on the run's output; keep it off the console.
@@ -295,12 +294,11 @@ TEST_F(AseParser, DisplayClassCarriesOverUntilChanged) {
     EXPECT_EQ(p.scene->at(0)->faces[0]->displayClass, 3);
     EXPECT_EQ(p.scene->at(1)->faces[0]->displayClass, 7);
     EXPECT_EQ(p.scene->at(1)->faces[1]->displayClass, 8);
-    EXPECT_EQ(run().displayClass, 8);
     ASSERT_EQ(p.polyList->count(), 3);
     EXPECT_EQ(p.polyList->at(1)->displayClass, 7);
 }
 
-TEST_F(AseParser, DisplayClassStartsFromTheRunWideValue) {
+TEST_F(AseParser, DisplayClassStartsFromTheGivenValue) {
     ParsedScene p = parseText(std::string(kTriangleVertices) +
                                   "*MESH_FACE 0: A: 0 B: 1 C: 2 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 0\n",
                               5);

@@ -5,10 +5,10 @@
 #include <limits>
 #include <vector>
 
+#include "core/GeomHelpers.h"
 #include "geometry/CornerBlock.h"
 #include "geometry/GeometryFixtures.h"
 #include "geometry/PolyList.h"
-#include "output/GeomHelpers.h"
 
 namespace ase2bzm {
 namespace {

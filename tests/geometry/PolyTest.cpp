@@ -4,9 +4,9 @@
 #include <limits>
 #include <vector>
 
+#include "core/GeomHelpers.h"
 #include "geometry/GeometryFixtures.h"
 #include "geometry/Poly.h"
-#include "output/GeomHelpers.h"
 #include "support/Bytes.h"
 #include "support/TestSupport.h"
 

@@ -93,6 +93,22 @@ TEST(CreateNode, ZeroIsSilentAndUnknownCodesAreReported) {
     EXPECT_EQ(quiet.out(), "");
 }
 
+// A Node4 (offset 0) whose first child has the unknown code 7 (offset 16) and whose second is a Node6
+// (offset 20) with a child of the unknown code 0x12 (offset 32): both readers of child records name
+// the codes, unless the reader is told they have been named already.
+TEST(ReadChild, UnknownChildCodesAreNamedUnlessTheReaderSaysOtherwise) {
+    const std::vector<uint32_t> words = W({4, 2, 16, 20, 7, 6, 0, 32, 0x12});
+    for (bool report : {true, false}) {
+        TraceCapture trace;
+        ByteReader r(bytesOfWords(words));
+        r.reportUnknownTypes = report;
+        std::unique_ptr<Node> root = ReadChild(r, 0, 0, nullptr);
+        ASSERT_NE(root, nullptr);
+        EXPECT_TRUE(r.Ok()) << r.Error();
+        EXPECT_EQ(trace.out(), report ? "Unknown type:   7\nUnknown type:  12\n" : "") << report;
+    }
+}
+
 TEST(PeekType, ReadsTheWordAtBasePlusOffset) {
     ByteReader r(bytesOfWords(W({7, 0x81F, 0xB})));
     EXPECT_EQ(PeekType(r, 0, 4), 0x81F);

@@ -5,9 +5,9 @@
 #include <limits>
 #include <string>
 
-#include "support/Bytes.h"
-#include "output/GeomHelpers.h"
+#include "core/GeomHelpers.h"
 #include "output/RecordIO.h"
+#include "support/Bytes.h"
 
 namespace ase2bzm {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/RunContext.h"
+#include "core/RunContext.h"
 #include "support/Files.h"
 
 namespace ase2bzm::test {

@@ -1,4 +1,4 @@
-// Small numeric helpers shared by the polygon geometry and the line routing.
+// Small numeric helpers every layer shares: float rounding, absolute value, angles and plane sides.
 #pragma once
 
 #include <limits>

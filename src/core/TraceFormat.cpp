@@ -1,5 +1,5 @@
 // Trace field formatting: exact integer rounding for widened floats, snprintf for everything else.
-#include "output/TraceFormat.h"
+#include "core/TraceFormat.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,5 +1,5 @@
 // Small numeric helpers shared by the polygon geometry and the line routing.
-#include "output/GeomHelpers.h"
+#include "core/GeomHelpers.h"
 
 #include <cmath>
 

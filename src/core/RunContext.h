@@ -1,4 +1,4 @@
-// Run-wide trace settings and the display class shared by the parser and the driver.
+// Run-wide trace settings: the two trace streams and the verbose flag every layer writes through.
 #pragma once
 
 #include <cstdarg>
@@ -10,7 +10,6 @@ struct RunContext {
     std::FILE* logFile = nullptr;  // "zorvexout.txt" while a conversion runs
     std::FILE* out = stdout;       // progress lines and node dumps
     bool verbose = true;           // set in every run; tests and tools may switch it off
-    int displayClass = 3;
 };
 
 RunContext& run();

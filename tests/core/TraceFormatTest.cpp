@@ -1,5 +1,5 @@
 // Byte-for-byte agreement of the trace field formatter and TraceLine with the C library's printf.
-#include "output/TraceFormat.h"
+#include "core/TraceFormat.h"
 
 #include <gtest/gtest.h>
 

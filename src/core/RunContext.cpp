@@ -1,5 +1,5 @@
 // Run-wide trace settings and the two trace writers.
-#include "driver/RunContext.h"
+#include "core/RunContext.h"
 
 namespace ase2bzm {
 
