@@ -1,4 +1,4 @@
-// Test helper: run a program as a child process, without a shell, and capture what it printed.
+// Test helper: run a program to its end as a child process, without a shell, and capture what it printed.
 #pragma once
 
 #include <filesystem>
