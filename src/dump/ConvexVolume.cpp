@@ -13,9 +13,6 @@ namespace {
 // errors near 1e-15. A point this close to a plane, relative to the box size, counts as on it: far
 // below what a float can tell apart, far above double rounding.
 constexpr double kOnPlaneRelative = 1e-9;
-// A face, or a whole volume, smaller than this (relative to the box, squared or cubed) is a sliver
-// left by nearly coincident planes, not a surface of the volume.
-constexpr double kSliverRelative = 1e-12;
 
 struct Plane {
     Point3 n;  // unit normal, pointing out
@@ -57,6 +54,12 @@ Polygon Clip(const Polygon& poly, const Plane& plane, double eps) {
 Point3 AreaVector(const Polygon& poly) {
     Point3 sum{0, 0, 0};
     for (size_t i = 0; i < poly.size(); ++i) sum = Add(sum, Cross(poly[i], poly[(i + 1) % poly.size()]));
+    return sum;
+}
+
+double Perimeter(const Polygon& poly) {
+    double sum = 0;
+    for (size_t i = 0; i < poly.size(); ++i) sum += Length(Sub(poly[(i + 1) % poly.size()], poly[i]));
     return sum;
 }
 
@@ -114,15 +117,21 @@ VolumeMesh BuildVolumeMesh(const std::vector<HalfSpace>& halfSpaces, const Point
             }
             face = Clip(face, planes[j], eps);
         }
-        if (face.size() < 3 || Length(AreaVector(face)) <= kSliverRelative * size * size) continue;
+        // A face narrower than the tolerance (area over half its perimeter) is a sliver left by nearly
+        // coincident planes, not a side of the volume.
+        if (face.size() < 3 || Length(AreaVector(face)) / 2 <= eps * Perimeter(face) / 2) continue;
         if (planes[i].box) reachesBox = true;
         faces.push_back(std::move(face));
     }
 
     // Volume by the divergence theorem: a sum over the faces of (a point on it) · (its area vector).
-    double volume = 0;
-    for (const Polygon& face : faces) volume += Dot(face[0], AreaVector(face)) / 6;
-    if (faces.size() < 4 || volume <= kSliverRelative * size * size * size) return mesh;
+    // A volume thinner than the tolerance (three times its volume over its surface) is flat: empty.
+    double volume = 0, surface = 0;
+    for (const Polygon& face : faces) {
+        volume += Dot(face[0], AreaVector(face)) / 6;
+        surface += Length(AreaVector(face)) / 2;
+    }
+    if (faces.size() < 4 || 3 * volume <= eps * surface) return mesh;
     if (reachesBox) {
         mesh.result = VolumeMesh::Result::kUnbounded;
         return mesh;

@@ -8,6 +8,7 @@
 #include "dump/JsonStats.h"
 #include "dump/Level.h"
 #include "dump/ObjExport.h"
+#include "dump/SvgPlan.h"
 #include "dump/TreeView.h"
 #include "dump/ViewFiles.h"
 
@@ -82,6 +83,7 @@ int RunViews(const BzmFile& file, const ViewRequest& request, std::FILE* out, st
         files.Add(request.objPath, std::move(obj.obj));
         files.Add(mtlPath, std::move(obj.mtl));
     }
+    if (!request.svgPath.empty()) files.Add(request.svgPath, SvgPlan(file, level, request.view, notes));
     // The views share the volumes and records they leave out: each is named once.
     std::vector<std::string> seen;
     for (const std::string& note : notes) {

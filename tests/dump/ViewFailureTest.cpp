@@ -30,7 +30,7 @@ protected:
     ScratchDir dir_;
 };
 
-const char* const kViews[] = {"--obj v.obj", "--tree", "--json", "--obj v.obj --json"};
+const char* const kViews[] = {"--obj v.obj", "--svg v.svg", "--tree", "--json", "--obj v.obj --svg v.svg --json"};
 
 TEST_F(ViewFailure, DamagedFileIsRefusedWithOneLineAndNoFiles) {
     const Bytes whole = ViewLevel().Bytes();
@@ -65,6 +65,14 @@ TEST_F(ViewFailure, DamagedFileIsRefusedWithOneLineAndNoFiles) {
 
 TEST_F(ViewFailure, UnwritableViewLeavesNoFile) {
     const Bytes bytes = ViewLevel().Bytes();
+    // The OBJ and its MTL could be written, the plan cannot: none of them is left.
+    const RunResult r = Run(bytes, "--obj v.obj --svg missing/v.svg");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("bzmdump: cannot write 'missing/v.svg': No such file or directory\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(Files(), std::set<std::string>{"f.bzm"});
+
     const RunResult obj = Run(bytes, "--obj missing/v.obj");
     EXPECT_EQ(obj.status, 3);
     EXPECT_NE(obj.err.find("bzmdump: cannot write 'missing/v.obj': No such file or directory\n"), std::string::npos);
