@@ -2,7 +2,6 @@
 #include "dump/ViewRun.h"
 
 #include <charconv>
-#include <cstring>
 
 #include "dump/BzmTool.h"
 #include "dump/JsonStats.h"
@@ -101,10 +100,8 @@ int RunViews(const BzmFile& file, const ViewRequest& request, std::FILE* out, st
         std::fprintf(err, "bzmdump: %s\n", error.c_str());
         return kExitWriteFailed;
     }
-    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
-        std::fprintf(err, "bzmdump: cannot write to standard output: %s\n", std::strerror(errno));
-        return kExitWriteFailed;
-    }
+    // A failure to write standard output is caught and reported where the tool ends.
+    std::fwrite(text.data(), 1, text.size(), out);
     return kExitOk;
 }
 
