@@ -292,6 +292,11 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
     if (onfront) onfront->dump();
     logf("--PolyList::onback---\n");
     if (onback) onback->dump();
+    // On-plane polygons are never traced again: their formatted lines can go.
+    for (PolyList* list : {onfront.get(), onback.get()})
+        if (list)
+            for (const auto& p : list->polys)
+                if (p) p->dropCornerText();
 }
 
 }  // namespace ase2bzm

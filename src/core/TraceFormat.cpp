@@ -179,6 +179,12 @@ TraceLine& TraceLine::appendInt(int32_t value, int width) {
     return appendText({field, formatInt(field, value, width)});
 }
 
+TraceLine& TraceLine::appendHex8(uint32_t value) {
+    char digits[8];
+    for (int i = 7; i >= 0; --i, value >>= 4) digits[i] = "0123456789ABCDEF"[value & 0xF];
+    return appendText({digits, sizeof digits});
+}
+
 bool TraceLine::write(std::FILE* file) {
     bool ok = true;
     if (file != nullptr && size_ > 0) ok = std::fwrite(data(), 1, size_, file) == size_;

@@ -61,6 +61,8 @@ public:
     }
     TraceLine& appendFixed(double value, int width, int precision);
     TraceLine& appendInt(int32_t value, int width = 0);
+    // "%08X": eight upper-case hex digits.
+    TraceLine& appendHex8(uint32_t value);
 
     std::string_view view() const { return {data(), size_}; }
     size_t size() const { return size_; }

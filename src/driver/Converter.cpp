@@ -57,14 +57,20 @@ int convert(const char* inputPath, const char* outputPath, StreamBuffers& buffer
         std::printf("Error opening file: '%s'\n", inputPath);
         return -2;
     }
-    AseInput input(std::move(text));
-    ParsedScene parsed = parseAse(input, /*displayClass=*/3);
+    ParsedScene parsed;
+    {
+        AseInput input(std::move(text));  // the text is not needed past the parse
+        parsed = parseAse(input, /*displayClass=*/3);
+    }
 
     auto root = std::make_unique<BSPNode>();
     if (!parsed.polyList) return 0;
     root->polys.reset();
-    for (const auto& p : parsed.polyList->polys)
-        if (p) root->polys.add(p->copy(), parsed.cupboard.get());
+    // The root takes the parsed polygons themselves: a copy would carry the same values.
+    for (auto& p : parsed.polyList->polys)
+        if (p) root->polys.add(std::move(p), parsed.cupboard.get());
+    parsed.polyList.reset();
+    parsed.scene.reset();
     root->build(-1, -1, -1, -1, parsed.cupboard.get());
     parsed.cupboard->reduceTextureNames();
 

@@ -3,6 +3,7 @@
 
 #include "core/RunContext.h"
 #include "core/TraceFormat.h"
+#include "geometry/CornerText.h"
 
 namespace ase2bzm {
 
@@ -11,10 +12,7 @@ void APoint::dump() const {
     RunContext& context = run();
     if (!context.verbose || context.logFile == nullptr) return;
     TraceLine line;
-    line.appendText("    (").appendFixed(x, 8, 3).appendText(", ").appendFixed(y, 8, 3).appendText(", ");
-    line.appendFixed(z, 8, 3).appendText(") tx(").appendFixed(u, 8, 5).appendText(", ").appendFixed(v, 8, 5);
-    line.appendText("), (").appendFixed(r, 8, 6).appendText(", ").appendFixed(g, 8, 6).appendText(", ");
-    line.appendFixed(b, 8, 6).appendText(")\n");
+    CornerText::formatCorner(line, *this);
     line.write(context.logFile);
 }
 

@@ -16,6 +16,7 @@ void Poly::addPoint(const APoint& point) {
     }
     if (count() == capacity) capacity += 3;
     points.push_back(point);
+    cornerText_.reset();
 }
 
 void Poly::computePlane() {
@@ -107,20 +108,30 @@ std::unique_ptr<Poly> Poly::copy() const {
     p->crossing = crossing;
     p->points.reserve(points.size());
     for (const APoint& pt : points) p->addPoint(pt);
+    p->cornerText_ = cornerText_;
     return p;
+}
+
+const CornerText& Poly::cornerText() const {
+    if (!cornerText_) cornerText_ = std::make_shared<const CornerText>(points, plane);
+    return *cornerText_;
+}
+
+void Poly::appendDump(TraceLine& line) const {
+    const CornerText& text = cornerText();
+    text.appendPlaneLine(line, plane);
+    line.appendText("  InFront: ").appendInt(inFront, 3).appendText(", InBack: ").appendInt(inBack, 3);
+    line.appendText(", OnFront: ").appendInt(onFront, 3).appendText(", OnBack: ").appendInt(onBack, 3);
+    line.appendText(", Crossing: ").appendInt(crossing, 3).appendText("\n");
+    line.appendText(text.all());
 }
 
 void Poly::dump() const {
     RunContext& r = run();
     if (!r.verbose || r.logFile == nullptr) return;
     TraceLine line;
-    line.appendText("  Plane (").appendFixed(plane.a, 11, 3).appendText(", ").appendFixed(plane.b, 11, 3);
-    line.appendText(", ").appendFixed(plane.c, 11, 3).appendText(") ").appendFixed(plane.d, 11, 3).appendText("\n");
-    line.appendText("  InFront: ").appendInt(inFront, 3).appendText(", InBack: ").appendInt(inBack, 3);
-    line.appendText(", OnFront: ").appendInt(onFront, 3).appendText(", OnBack: ").appendInt(onBack, 3);
-    line.appendText(", Crossing: ").appendInt(crossing, 3).appendText("\n");
+    appendDump(line);
     line.write(r.logFile);
-    for (const APoint& p : points) p.dump();
 }
 
 }  // namespace ase2bzm

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "geometry/APoint.h"
+#include "geometry/CornerText.h"
 #include "geometry/Plane.h"
 #include "geometry/Side.h"
 
 namespace ase2bzm {
+
+class TraceLine;
 
 class Poly {
 public:
@@ -45,6 +48,14 @@ public:
     std::unique_ptr<Poly> copy() const;
     void split(const Plane& splitter, Poly& front, Poly& back) const;
     void dump() const;
+    // The dump's lines (plane, counters, corners) appended to `line`.
+    void appendDump(TraceLine& line) const;
+    // The corners' trace lines, made on first use and shared with copies; adding a corner drops them.
+    const CornerText& cornerText() const;
+    void dropCornerText() { cornerText_.reset(); }
+
+private:
+    mutable std::shared_ptr<const CornerText> cornerText_;
 };
 
 }  // namespace ase2bzm

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/RunContext.h"
+#include "core/TraceFormat.h"
 #include "scene/Cupboard.h"
 #include "scene/LeftOut.h"
 #include "scene/Scene.h"
@@ -90,13 +91,18 @@ void PolyList::createFromScene(const Scene& scene, LeftOut* leftOut) {
 void PolyList::dump() const {
     RunContext& r = run();
     if (!r.verbose || r.logFile == nullptr) return;
-    logf("PolyList with %d polys\n", count());
+    // One write per chunk of the list rather than one per line.
+    constexpr size_t kChunkBytes = 1 << 18;
+    TraceLine line;
+    line.appendText("PolyList with ").appendInt(count()).appendText(" polys\n");
     for (const auto& p : polys) {
         if (p)
-            p->dump();
+            p->appendDump(line);
         else
-            logf("n/a\n");
+            line.appendText("n/a\n");
+        if (line.size() >= kChunkBytes) line.write(r.logFile);
     }
+    line.write(r.logFile);
 }
 
 }  // namespace ase2bzm

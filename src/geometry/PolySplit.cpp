@@ -1,5 +1,6 @@
 // Cutting a polygon by a plane into a front and a back piece, traced edge by edge to the log.
 #include "core/RunContext.h"
+#include "core/TraceFormat.h"
 #include "geometry/Poly.h"
 
 namespace ase2bzm {
@@ -23,60 +24,74 @@ void Poly::split(const Plane& splitter, Poly& front, Poly& back) const {
         piece->displayClass = displayClass;
         piece->inFront = piece->inBack = piece->onFront = piece->onBack = piece->crossing = 0;
     }
-    logf("Splitting polygon of %d points...\n", count());
-    dump();
-    logf("------------------\n");
+    // The trace of the whole split is gathered and written at once; nothing is formatted
+    // when there is no log.
+    std::FILE* const log = run().verbose ? run().logFile : nullptr;
+    TraceLine line;
+    auto note = [&](std::string_view text) {
+        if (log != nullptr) line.appendText(text);
+    };
     const int n = count();
+    if (log != nullptr) {
+        line.appendText("Splitting polygon of ").appendInt(n).appendText(" points...\n");
+        appendDump(line);
+        line.appendText("------------------\n");
+    }
     for (int i = 0; i < n; ++i) {
         int nextIndex = i + 1 == n ? 0 : i + 1;
         const APoint& cur = points[i];
         const APoint& next = points[nextIndex];
-        logf("Points %3d & %4d:\n", i, nextIndex);
-        cur.dump();
-        next.dump();
         Side side1 = splitter.classifyPoint(cur);
         Side side2 = splitter.classifyPoint(next);
-        logf("Side1: %d (%s)\nSide2: %d (%s)\n", side1, splitSideName(side1), side2, splitSideName(side2));
+        if (log != nullptr) {
+            const CornerText& text = cornerText();
+            line.appendText("Points ").appendInt(i, 3).appendText(" & ").appendInt(nextIndex, 4).appendText(":\n");
+            line.appendText(text.corner(i)).appendText(text.corner(nextIndex));
+            line.appendText("Side1: ").appendInt(side1).appendText(" (").appendText(splitSideName(side1));
+            line.appendText(")\nSide2: ").appendInt(side2).appendText(" (").appendText(splitSideName(side2));
+            line.appendText(")\n");
+        }
         if (side1 == xdInBack && side2 == xdInFront) {
-            logf("Crossing back to front, adding to inback & adding crossing point.\n");
+            note("Crossing back to front, adding to inback & adding crossing point.\n");
             back.addPoint(cur);
             if (auto x = splitter.intersectSegment(cur, next)) {
                 front.addPoint(*x);
                 back.addPoint(*x);
             }
         } else if (side1 == xdInBack && side2 == xdInBack) {
-            logf("Segment all on back, adding to inback.\n");
+            note("Segment all on back, adding to inback.\n");
             back.addPoint(cur);
         } else if (side1 == xdInFront && side2 == xdInFront) {
-            logf("Segment all on front, adding to infront.\n");
+            note("Segment all on front, adding to infront.\n");
             front.addPoint(cur);
         } else if (side1 == xdInFront && side2 == xdInBack) {
-            logf("Crossing front to back, adding to infront & adding crossing point.\n");
+            note("Crossing front to back, adding to infront & adding crossing point.\n");
             front.addPoint(cur);
             if (auto x = splitter.intersectSegment(cur, next)) {
                 front.addPoint(*x);
                 back.addPoint(*x);
             }
         } else if (side1 == xdInBack && side2 == xdOnEither) {
-            logf("Back to On, adding to inback.\n");
+            note("Back to On, adding to inback.\n");
             back.addPoint(cur);
         } else if (side1 == xdInFront && side2 == xdOnEither) {
-            logf("Front to On, adding to infront.\n");
+            note("Front to On, adding to infront.\n");
             front.addPoint(cur);
         } else if (side1 == xdOnEither && side2 == xdInBack) {
-            logf("On to Back, adding to both.\n");
+            note("On to Back, adding to both.\n");
             front.addPoint(cur);
             back.addPoint(cur);
         } else if (side1 == xdOnEither && side2 == xdInFront) {
-            logf("On to Front, adding to both.\n");
+            note("On to Front, adding to both.\n");
             front.addPoint(cur);
             back.addPoint(cur);
         } else {
-            logf("On to On, adding to both.\n");
+            note("On to On, adding to both.\n");
             front.addPoint(cur);
             back.addPoint(cur);
         }
     }
+    line.write(log);
 }
 
 }  // namespace ase2bzm

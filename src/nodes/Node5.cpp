@@ -2,6 +2,7 @@
 #include "nodes/Node5.h"
 
 #include "core/RunContext.h"
+#include "core/TraceFormat.h"
 #include "output/GStringList.h"
 #include "output/RecordIO.h"
 
@@ -50,10 +51,15 @@ int Node5::Write(std::FILE* f, int at, ZertexList* vertices, ZertexList* planes)
 }
 
 void Node5::Dump() {
-    const std::string_view shown = hasText ? text : std::string_view();
-    // %.*s stops at a zero byte as %s of the C string did.
-    outf("[0x  5]: string id: %4d, '%.*s', class :%4d\n", stringid, static_cast<int>(shown.size()), shown.data(),
-         classid);
+    RunContext& context = run();
+    if (context.verbose && context.out != nullptr) {
+        // The text up to a zero byte, as printing its C string would show it.
+        const std::string_view shown = hasText ? text.substr(0, text.find('\0')) : std::string_view();
+        TraceLine line;
+        line.appendText("[0x  5]: string id: ").appendInt(stringid, 4).appendText(", '").appendText(shown);
+        line.appendText("', class :").appendInt(classid, 4).appendText("\n");
+        line.write(context.out);
+    }
     if (a) a->Dump();
 }
 

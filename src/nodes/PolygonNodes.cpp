@@ -78,19 +78,20 @@ int PolygonNode::Read(ByteReader& f, int base, int offset, GStringList*) {
 }
 
 void Node81F::Dump() {
-    outf("[0x81F]: col 0x%08X, %3d vertices\n", static_cast<unsigned>(colour), items);
     RunContext& context = run();
     if (!context.verbose || context.out == nullptr) return;
-    // Every emitted polygon is dumped once or twice, so the corner lines skip printf.
+    // Every emitted polygon is dumped once or twice: it skips printf and goes out in one write.
     TraceLine line;
+    line.appendText("[0x81F]: col 0x").appendHex8(static_cast<uint32_t>(colour)).appendText(", ");
+    line.appendInt(items, 3).appendText(" vertices\n");
     int i = 0;
     for (const Corner& corner : corners) {
         line.appendText("[").appendInt(i++, 4).appendText("]: vtx: ").appendInt(corner.vertex, 6);
         line.appendText(", tx,ty: (").appendFixed(corner.tx, 4, 2).appendText(", ").appendFixed(corner.ty, 4, 2);
         line.appendText(")\n");
-        line.write(context.out);
     }
-    outf("\n");
+    line.appendText("\n");
+    line.write(context.out);
 }
 
 void Node820::Dump() {

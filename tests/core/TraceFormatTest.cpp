@@ -193,6 +193,19 @@ TEST(TraceFormatInt, MatchesPrintfForEdgesAndRandomValues) {
     }
 }
 
+TEST(TraceLine, Hex8MatchesPrintf) {
+    std::mt19937 random(11);
+    std::vector<uint32_t> values = {0u, 1u, 0xFu, 0x10u, 0xFFFF7FBFu, 0x80000000u, 0xFFFFFFFFu, 0xABCDEF01u};
+    for (int i = 0; i < 200; ++i) values.push_back(static_cast<uint32_t>(random()));
+    for (uint32_t v : values) {
+        TraceLine line;
+        line.appendText("col 0x").appendHex8(v).appendText(",");
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "col 0x%08X,", static_cast<unsigned>(v));
+        EXPECT_EQ(line.view(), expected);
+    }
+}
+
 TEST(TraceLine, CornerDumpLineMatchesPrintfOfTheWholeFormat) {
     const float corners[][8] = {{1.5f, -2.25f, 1000.0f, 0.0625f, -0.5f, 1.0f, 0.5f, 0.25f},
                                 {-0.0f, 12345.678f, -0.0001f, 0.999995f, 1e-7f, 0.0f, 1.0f / 3, 2.0f / 3},
