@@ -1,5 +1,6 @@
 // Conversion of the finished BSP tree into plane nodes over polygon nodes.
 #include "bsp/BSPNode.h"
+#include "bsp/PolyEmission.h"
 #include "core/RunContext.h"
 #include "nodes/PlaneNodes.h"
 #include "output/ZertexList.h"
@@ -9,7 +10,7 @@ namespace ase2bzm {
 namespace {
 std::unique_ptr<Node> emit(std::unique_ptr<PolyList>& list, ZertexList* vertices, ZertexList* planes,
                            GStringList* strings, const Cupboard* cupboard) {
-    return list ? list->CreateBZM(vertices, planes, strings, cupboard) : nullptr;
+    return list ? CreateBZM(*list, vertices, planes, strings, cupboard) : nullptr;
 }
 
 std::unique_ptr<Node> convert(std::unique_ptr<BSPNode>& child, ZertexList* vertices, ZertexList* planes,
@@ -20,7 +21,7 @@ std::unique_ptr<Node> convert(std::unique_ptr<BSPNode>& child, ZertexList* verti
 
 std::unique_ptr<Node> BSPNode::toNodes(ZertexList* vertices, ZertexList* planes, GStringList* strings,
                                        const Cupboard* cupboard) {
-    if (leftover && leftover->count() >= 1) return leftover->CreateBZM(vertices, planes, strings, cupboard);
+    if (leftover && leftover->count() >= 1) return CreateBZM(*leftover, vertices, planes, strings, cupboard);
     const int F = infront && infront->count() >= 1 ? 1 : 0;
     const int OF = onfront && onfront->count() > 0 ? 1 : 0;
     const int OB = onback && onback->count() > 0 ? 1 : 0;
@@ -35,7 +36,7 @@ std::unique_ptr<Node> BSPNode::toNodes(ZertexList* vertices, ZertexList* planes,
         outf("@@ type 6\n");
         auto node = std::make_unique<Node6>();
         node->a = emit(onfront, vertices, planes, strings, cupboard);
-        node->plane = onfront->planeIndex(planes);
+        node->plane = planeIndex(*onfront, planes);
         if (node->plane == -1) return nullptr;
         return node;
     }
@@ -43,7 +44,7 @@ std::unique_ptr<Node> BSPNode::toNodes(ZertexList* vertices, ZertexList* planes,
         outf("@@ type 6, reversed\n");
         auto node = std::make_unique<Node9>();
         node->b = emit(onback, vertices, planes, strings, cupboard);
-        node->plane = onback->planeIndex(planes);
+        node->plane = planeIndex(*onback, planes);
         if (node->plane == -1) return nullptr;
         return node;
     }
@@ -64,7 +65,7 @@ std::unique_ptr<Node> BSPNode::toNodes(ZertexList* vertices, ZertexList* planes,
         node->c = emit(onback, vertices, planes, strings, cupboard);
         node->d = convert(inback, vertices, planes, strings, cupboard);
         if (onfront) {
-            node->plane = onfront->planeIndex(planes);
+            node->plane = planeIndex(*onfront, planes);
             if (node->plane == -1) return nullptr;
         } else {
             node->plane = -1;
@@ -76,7 +77,7 @@ std::unique_ptr<Node> BSPNode::toNodes(ZertexList* vertices, ZertexList* planes,
     node->a = convert(infront, vertices, planes, strings, cupboard);
     node->b = emit(onfront, vertices, planes, strings, cupboard);
     node->c = convert(inback, vertices, planes, strings, cupboard);
-    node->plane = onfront->planeIndex(planes);
+    node->plane = planeIndex(*onfront, planes);
     if (node->plane == -1) return nullptr;
     return node;
 }

@@ -1,6 +1,7 @@
 // Lays out the BZM file and patches the root offset and the file size once the data is written.
 #include "driver/BzmWriter.h"
 
+#include "nodes/CollisionTree.h"
 #include "nodes/Node.h"
 #include "output/Coll.h"
 #include "output/GStringList.h"
@@ -33,7 +34,7 @@ bool WriteBzm(std::FILE* out, ZertexList* vertices, ZertexList* planes, GStringL
 
     // Without a node tree the PRIM data still holds its root-offset word, as a missing child.
     const int treeSize = root ? root->TreeSize() : 0;
-    const int collisionSize = hasVolumes ? collisions->TreeSize() : 0;
+    const int collisionSize = hasVolumes ? TreeSize(*collisions) : 0;
     WriteInt(out, kTagPRIM);
     WriteInt(out, 0);
     WriteInt(out, treeSize + 4 + collisionSize);
@@ -44,7 +45,7 @@ bool WriteBzm(std::FILE* out, ZertexList* vertices, ZertexList* planes, GStringL
     const int rootOffset = root ? root->Write(out, 4, vertices, planes) : -1;
     written += treeSize;
     if (hasVolumes) {
-        int collisionRoot = collisions->WriteTree(out, treeSize + 4, vertices, planes);
+        int collisionRoot = WriteTree(*collisions, out, treeSize + 4, vertices, planes);
         WriteInt(out, kTagHAND);
         WriteInt(out, 0);
         WriteInt(out, 8);

@@ -11,9 +11,6 @@ namespace ase2bzm {
 
 class Cupboard;
 class Scene;
-class Node;
-class ZertexList;
-class GStringList;
 struct LeftOut;
 
 class PolyList {
@@ -33,11 +30,6 @@ public:
     // gives none and is counted in `leftOut` when one is given.
     void createFromScene(const Scene& scene, LeftOut* leftOut = nullptr);
     void dump() const;
-
-    // Emission as primitive nodes: null, a Node5 for one polygon, a Node4 for more.
-    std::unique_ptr<Node> CreateBZM(ZertexList* vertices, ZertexList* planes, GStringList* strings,
-                                    const Cupboard* cupboard);
-    int planeIndex(ZertexList* planes);
 };
 
 }  // namespace ase2bzm

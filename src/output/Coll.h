@@ -1,15 +1,13 @@
-// Collision volumes: lists of planes read from the scene, and their node subtree for the PRIM data.
+// Collision volumes: lists of planes read from the scene, and their entries in the plane pool.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace ase2bzm {
 
 class ZertexList;
-class Node;
 
 struct VolumePlane {
     float a = 1, b = 0, c = 0, d = 0;
@@ -36,11 +34,6 @@ public:
     Volume* At(int i) const { return volumes_[static_cast<size_t>(i)].get(); }
     void Add(std::unique_ptr<Volume> volume) { volumes_.push_back(std::move(volume)); }
     void AddPlanes(ZertexList* planes);
-
-    int TreeSize();
-    int WriteTree(std::FILE* file, int at, ZertexList* vertices, ZertexList* planes);
-    // The subtree as it stands now, built from the volumes' final plane positions.
-    std::unique_ptr<Node> BuildTree() const;
 
 private:
     std::vector<std::unique_ptr<Volume>> volumes_;

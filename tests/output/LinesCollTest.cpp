@@ -1,4 +1,4 @@
-// Tests of line ends entering the vertex pool, collision planes and the collision subtree layout.
+// Tests of line ends entering the vertex pool and of collision planes entering the plane pool.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,10 +10,6 @@
 
 namespace ase2bzm {
 namespace {
-
-using test::bytesWritten;
-using test::W;
-using test::wordsOf;
 
 std::unique_ptr<GPLLine> line(float x1, float y1, float z1, float x2, float y2, float z2) {
     return GPLLine::Segment(x1, y1, z1, x2, y2, z2, 0, 0, 0);
@@ -96,77 +92,6 @@ TEST(Collisions, PlanesShareEqualPoolEntriesInVolumeOrder) {
     EXPECT_EQ(e->z, 0.0);
     EXPECT_EQ(planes.At(2)->w, 5.0);
     EXPECT_EQ(planes.At(3)->z, -1.0);
-}
-
-void addVolumes(Collisions& collisions, std::initializer_list<int> planeCounts) {
-    int number = 0;
-    for (int n : planeCounts) {
-        auto v = std::make_unique<Volume>();
-        for (int i = 0; i < n; ++i) v->Add(plane(number++, 1, 0, 0, 0));
-        collisions.Add(std::move(v));
-    }
-}
-
-TEST(Collisions, TreeSizeIsEightPlusTwelvePerVolumePlusTwentyEightPerPlane) {
-    struct Case {
-        std::initializer_list<int> planes;
-        int size;
-    } cases[] = {{{1}, 48}, {{2, 3}, 172}, {{0}, 20}, {{}, 8}, {{0, 4, 1}, 8 + 36 + 140}};
-    for (const Case& c : cases) {
-        Collisions collisions;
-        addVolumes(collisions, c.planes);
-        EXPECT_EQ(collisions.TreeSize(), c.size);
-    }
-}
-
-TEST(Collisions, OneVolumeOnePlaneWrittenAtHundred) {
-    ZertexList vertices, planes;
-    planes.Add(0, 0, 1, 0);
-    planes.Add(0, 1, 0, 0);
-    Collisions collisions;
-    auto v = std::make_unique<Volume>();
-    v->Add(plane(77, 0, 0, 1, -3));
-    collisions.Add(std::move(v));
-    collisions.AddPlanes(&planes);
-    ASSERT_EQ(collisions.At(0)->At(0)->plane, 2);
-
-    int root = -1;
-    auto bytes = bytesWritten([&](std::FILE* f) { root = collisions.WriteTree(f, 100, &vertices, &planes); });
-    EXPECT_EQ(root, 136);
-    EXPECT_EQ(wordsOf(bytes), W({16, 1, 77,    // Node10 at 100
-                                 6, 2, 100,    // Node6 at 112
-                                 4, 1, 112,    // the volume at 124
-                                 4, 1, 124})); // the root at 136
-}
-
-TEST(Collisions, EqualPlanesAndAnEmptyVolumeLayout) {
-    ZertexList vertices, planes;
-    Collisions collisions;
-    auto v = std::make_unique<Volume>();
-    v->Add(plane(10, 0, 1, 0, 4));
-    v->Add(plane(11, 0, 1, 0, 4));
-    collisions.Add(std::move(v));
-    collisions.Add(std::make_unique<Volume>());
-    collisions.AddPlanes(&planes);
-    ASSERT_EQ(planes.Count(), 1);
-
-    EXPECT_EQ(collisions.TreeSize(), 88);
-    int root = -1;
-    auto bytes = bytesWritten([&](std::FILE* f) { root = collisions.WriteTree(f, 4, &vertices, &planes); });
-    EXPECT_EQ(root, 76);  // 4 + 88 - (8 + 4 * 2)
-    EXPECT_EQ(wordsOf(bytes), W({16, 1, 10, 6, 0, 4,      // plane 10 at 4, its Node6 at 16
-                                 16, 1, 11, 6, 0, 28,     // plane 11 at 28, its Node6 at 40
-                                 4, 2, 16, 40,            // first volume at 52
-                                 4, 0,                    // empty volume at 68
-                                 4, 2, 52, 68}));         // root at 76
-}
-
-TEST(Collisions, WriteTreeWithoutStreamReturnsTheOffsetGiven) {
-    Collisions collisions;
-    addVolumes(collisions, {2});
-    ZertexList vertices, planes;
-    collisions.AddPlanes(&planes);
-    EXPECT_EQ(collisions.WriteTree(nullptr, 321, &vertices, &planes), 321);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "bsp/PolyEmission.h"
 #include "geometry/GeometryFixtures.h"
 #include "geometry/PolyList.h"
 #include "nodes/Node4.h"
@@ -39,7 +40,7 @@ TEST(PlaneIndex, RegistersTheRecomputedPlaneOfTheFirstPolygonOnce) {
     raised.add(test::floorAt(2));
     raised.at(0)->plane = Plane(1, 0, 0, 5);  // stale: recomputed before use
     raised.add(test::ceilingAt(7));
-    EXPECT_EQ(raised.planeIndex(&planes), 0);
+    EXPECT_EQ(planeIndex(raised, &planes), 0);
     ASSERT_EQ(planes.Count(), 1);
     const Zertex* e = planes.At(0);
     EXPECT_EQ(e->w, -2);
@@ -50,18 +51,18 @@ TEST(PlaneIndex, RegistersTheRecomputedPlaneOfTheFirstPolygonOnce) {
 
     PolyList sameFacing;
     sameFacing.add(test::polyOf({at(5, 5, 2), at(6, 5, 2), at(5, 6, 2)}));
-    EXPECT_EQ(sameFacing.planeIndex(&planes), 0);
+    EXPECT_EQ(planeIndex(sameFacing, &planes), 0);
     EXPECT_EQ(planes.Count(), 1);
 
     PolyList facingDown;
     facingDown.add(test::ceilingAt(2));  // (0, 0, -1, 2)
-    EXPECT_EQ(facingDown.planeIndex(&planes), 1);
+    EXPECT_EQ(planeIndex(facingDown, &planes), 1);
     EXPECT_EQ(planes.At(1)->w, 2);
     EXPECT_EQ(planes.At(1)->z, -1);
 
     PolyList collinear;
     collinear.add(test::polyOf({at(0, 0, 0), at(1, 0, 0), at(2, 0, 0)}));
-    EXPECT_EQ(collinear.planeIndex(&planes), 2);  // (0, 0, 1, 0) is a usable plane
+    EXPECT_EQ(planeIndex(collinear, &planes), 2);  // (0, 0, 1, 0) is a usable plane
     EXPECT_EQ(planes.At(2)->z, 1);
     EXPECT_EQ(planes.At(2)->w, 0);
 }
@@ -69,14 +70,14 @@ TEST(PlaneIndex, RegistersTheRecomputedPlaneOfTheFirstPolygonOnce) {
 TEST(PlaneIndex, NoPlaneForEmptyListMissingPoolOrShortFirstPolygon) {
     ZertexList planes;
     PolyList empty;
-    EXPECT_EQ(empty.planeIndex(&planes), -1);
+    EXPECT_EQ(planeIndex(empty, &planes), -1);
     PolyList full;
     full.add(test::floorAt(0));
-    EXPECT_EQ(full.planeIndex(nullptr), -1);
+    EXPECT_EQ(planeIndex(full, nullptr), -1);
     PolyList shortFirst;
     shortFirst.add(test::polyOf({at(0, 0, 0), at(1, 0, 0)}));
     shortFirst.add(test::floorAt(3));
-    EXPECT_EQ(shortFirst.planeIndex(&planes), -1);
+    EXPECT_EQ(planeIndex(shortFirst, &planes), -1);
     EXPECT_EQ(planes.Count(), 0);
 }
 
@@ -84,7 +85,7 @@ TEST(CreateBZM, EmptyListGivesNothing) {
     Pools pools;
     PolyList list;
     test::TraceCapture trace;
-    EXPECT_EQ(list.CreateBZM(&pools.vertices, &pools.planes, &pools.strings, nullptr), nullptr);
+    EXPECT_EQ(CreateBZM(list, &pools.vertices, &pools.planes, &pools.strings, nullptr), nullptr);
     EXPECT_EQ(trace.out(), "PolyList::CreateBZM.  Number of polys:    0\n");
     EXPECT_EQ(pools.strings.count(), 0);
 }
@@ -98,7 +99,7 @@ TEST(CreateBZM, OnePolygonIsANode5OverANode81F) {
                            APoint(0, 1, 2, 0.5f, 1, 0, 0, 0)});
     list.add(withMaterial(std::move(p), 1, 0, 7));
     test::TraceCapture trace;
-    auto node = list.CreateBZM(&pools.vertices, &pools.planes, &pools.strings, &cupboard);
+    auto node = CreateBZM(list, &pools.vertices, &pools.planes, &pools.strings, &cupboard);
 
     auto* group = dynamic_cast<Node5*>(node.get());
     ASSERT_NE(group, nullptr);
@@ -145,7 +146,7 @@ TEST(CreateBZM, SeveralPolygonsGroupUnderANode4AndShareCornersAndNames) {
     list.add(withMaterial(test::polyOf({at(1, 0, 0), at(1, 1, 0), at(0, 1, 0)}), 1, 0, 7));
     list.add(withMaterial(test::polyOf({at(5, 5, 5), at(6, 5, 5), at(5, 6, 5)}), 9, 0, 2));
     test::TraceCapture trace;
-    auto node = list.CreateBZM(&pools.vertices, &pools.planes, &pools.strings, &cupboard);
+    auto node = CreateBZM(list, &pools.vertices, &pools.planes, &pools.strings, &cupboard);
 
     auto* group = dynamic_cast<Node4*>(node.get());
     ASSERT_NE(group, nullptr);
@@ -206,7 +207,7 @@ TEST(CreateBZM, ColourPacksRedLowestAndClampsEachChannel) {
         PolyList list;
         list.add(withMaterial(test::floorAt(0), 0, 3, 1));
         test::TraceCapture trace;
-        auto node = list.CreateBZM(&pools.vertices, &pools.planes, &pools.strings, &cupboard);
+        auto node = CreateBZM(list, &pools.vertices, &pools.planes, &pools.strings, &cupboard);
         auto* polygon = dynamic_cast<Node81F*>(node->a.get());
         ASSERT_NE(polygon, nullptr);
         EXPECT_EQ(static_cast<uint32_t>(polygon->colour), k.colour);
@@ -234,7 +235,7 @@ TEST(CreateBZM, MaterialLookupFallsBackToTheNumberAlone) {
         PolyList list;
         list.add(withMaterial(test::floorAt(0), k.ref, k.sub, 1));
         test::TraceCapture trace;
-        auto node = list.CreateBZM(&pools.vertices, &pools.planes, &pools.strings, k.cupboard);
+        auto node = CreateBZM(list, &pools.vertices, &pools.planes, &pools.strings, k.cupboard);
         auto* group = dynamic_cast<Node5*>(node.get());
         ASSERT_NE(group, nullptr);
         EXPECT_EQ(group->text, k.name);

@@ -1,4 +1,6 @@
 // Emission of a polygon list as Node5/Node81F pairs, and the plane pool entry of a list's plane.
+#include "bsp/PolyEmission.h"
+
 #include <cmath>
 
 #include "core/RunContext.h"
@@ -58,14 +60,14 @@ std::unique_ptr<Node5> polygonNodePair(const Poly& poly, ZertexList* vertices, G
 
 }  // namespace
 
-std::unique_ptr<Node> PolyList::CreateBZM(ZertexList* vertices, ZertexList*, GStringList* strings,
-                                          const Cupboard* cupboard) {
-    outf("PolyList::CreateBZM.  Number of polys: %4d\n", count());
-    if (count() == 0) return nullptr;
+std::unique_ptr<Node> CreateBZM(const PolyList& list, ZertexList* vertices, ZertexList*, GStringList* strings,
+                                const Cupboard* cupboard) {
+    outf("PolyList::CreateBZM.  Number of polys: %4d\n", list.count());
+    if (list.count() == 0) return nullptr;
     Node81F* polygon = nullptr;
-    if (count() == 1) return polygonNodePair(*polys[0], vertices, strings, cupboard, &polygon);
+    if (list.count() == 1) return polygonNodePair(*list.polys[0], vertices, strings, cupboard, &polygon);
     auto group = std::make_unique<Node4>();
-    for (const auto& poly : polys) {
+    for (const auto& poly : list.polys) {
         if (!poly) continue;
         auto pair = polygonNodePair(*poly, vertices, strings, cupboard, &polygon);
         outf("N*!F: \n");
@@ -75,10 +77,10 @@ std::unique_ptr<Node> PolyList::CreateBZM(ZertexList* vertices, ZertexList*, GSt
     return group;
 }
 
-int PolyList::planeIndex(ZertexList* planes) {
-    if (count() == 0 || planes == nullptr) return -1;
+int planeIndex(PolyList& list, ZertexList* planes) {
+    if (list.count() == 0 || planes == nullptr) return -1;
     Poly* first = nullptr;
-    for (const auto& p : polys) {
+    for (const auto& p : list.polys) {
         if (p) {
             first = p.get();
             break;
