@@ -17,7 +17,7 @@ quick=0
 [[ "${1:-}" == "--quick" ]] && quick=1
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target ase2bzm ase2bzm_bench -j4 >/dev/null
+cmake --build "$build" --target ase2bzm ase2bzm_bench views_bench -j4 >/dev/null
 bench=$build/bench/ase2bzm_bench
 exe=$build/ase2bzm
 mkdir -p "$data"
@@ -97,3 +97,11 @@ for input in "${convert_scenes[@]}"; do
         rm -f zorvexout.txt stdout.txt out.bzm rss.txt
     )
 done
+
+echo
+echo "== bzmdump views: OBJ and SVG export, each from the file on disk to its files, against one reading"
+echo "   (goal for the made 200000-triangle terrain: under 3 s each and at most 3x the reading)"
+views=$(mktemp -d)
+trap 'rm -rf "$work" "$views"' EXIT
+(cd "$views" && "$exe" "$(scene rooms 2000)" rooms-2000.bzm >/dev/null)
+"$build/bench/views_bench" "$views" "$views/rooms-2000.bzm"

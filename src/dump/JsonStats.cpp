@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "nodes/PlaneNodes.h"
 
 namespace ase2bzm::dump {
 
@@ -28,7 +27,7 @@ Json RecordsPerType(Node* root) {
         Node* node = stack.back();
         stack.pop_back();
         ++counts[node->type];
-        for (Node* child : ChildrenOf(*node)) stack.push_back(child);
+        AppendChildren(*node, stack);
     }
     Json out = Json::object();
     for (const auto& [type, count] : counts) out[TypeName(type)] = count;
@@ -46,18 +45,22 @@ Json BspFigures(Node* root) {
     std::vector<int> planeDepth;
     std::vector<char> isLeaf;
     std::vector<Item> stack;
+    std::vector<Node*> children;
     if (root) stack.push_back(Item{root, 0, -1});
     while (!stack.empty()) {
         Item item = stack.back();
         stack.pop_back();
-        if (dynamic_cast<PlaneNode*>(item.node)) {
+        const int32_t type = item.node->type;
+        if (type == 6 || type == 8 || type == 9 || type == 0xB) {
             ++item.depth;
             if (item.planeParent >= 0) isLeaf[static_cast<size_t>(item.planeParent)] = 0;
             item.planeParent = static_cast<int>(planeDepth.size());
             planeDepth.push_back(item.depth);
             isLeaf.push_back(1);
         }
-        for (Node* child : ChildrenOf(*item.node)) stack.push_back(Item{child, item.depth, item.planeParent});
+        children.clear();
+        AppendChildren(*item.node, children);
+        for (Node* child : children) stack.push_back(Item{child, item.depth, item.planeParent});
     }
     long long leaves = 0, depthSum = 0;
     int maxDepth = 0;

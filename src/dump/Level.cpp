@@ -1,6 +1,7 @@
 // Gathers the drawable content of a loaded BZM file for the views, walking both trees without recursion.
 #include "dump/Level.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -20,20 +21,19 @@ float FloatAt(const unsigned char* p) {
     return value;
 }
 
-std::vector<Node*> ChildrenOf(Node& node) {
-    std::vector<Node*> children;
-    if (auto* group = dynamic_cast<Node4*>(&node)) {
-        for (ChildLink& link : group->children)
-            if (link.node) children.push_back(link.node.get());
-    } else if (auto* table = dynamic_cast<Node11*>(&node)) {
-        for (Branch& branch : table->branches)
-            if (branch.node) children.push_back(branch.node.get());
+void AppendChildren(Node& node, std::vector<Node*>& out) {
+    if (node.type == 4) {
+        for (ChildLink& link : static_cast<Node4&>(node).children)
+            if (link.node) out.push_back(link.node.get());
+    } else if (node.type == 0x11) {
+        for (Branch& branch : static_cast<Node11&>(node).branches)
+            if (branch.node) out.push_back(branch.node.get());
     } else {
-        // Node5 and the plane nodes keep their children in the slots a to d, in record order.
+        // Node5 and the plane nodes keep their children in the slots a to d, in record order; the
+        // other classes have none.
         for (Node* slot : {node.a.get(), node.b.get(), node.c.get(), node.d.get()})
-            if (slot) children.push_back(slot);
+            if (slot) out.push_back(slot);
     }
-    return children;
 }
 
 namespace {
@@ -83,18 +83,22 @@ public:
             const Item item = stack.back();
             stack.pop_back();
             int texture = item.texture;
-            if (auto* n5 = dynamic_cast<Node5*>(item.node)) {
-                if (n5->kind == 1 || n5->kind == 5) texture = TextureFor(n5->stringid);
-            } else if (auto* polygon = dynamic_cast<PolygonNode*>(item.node)) {
-                AddPolygon(*polygon, texture);
-            } else if (auto* segment = dynamic_cast<Node815*>(item.node)) {
+            const int32_t type = item.node->type;
+            if (type == 5) {
+                const auto& n5 = static_cast<const Node5&>(*item.node);
+                if (n5.kind == 1 || n5.kind == 5) texture = TextureFor(n5.stringid);
+            } else if (type == 0x81F || type == 0x820 || type == 0x821) {
+                AddPolygon(static_cast<const PolygonNode&>(*item.node), texture);
+            } else if (type == 0x815) {
+                const auto* segment = static_cast<const Node815*>(item.node);
                 if (InPool(segment->vertex1) && InPool(segment->vertex2))
                     level_.lines.push_back(LevelLine{segment->vertex1, segment->vertex2});
                 else
                     ++level_.linesWithBadVertex;
             }
-            const std::vector<Node*> children = ChildrenOf(*item.node);
-            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(Item{*it, texture});
+            children_.clear();
+            AppendChildren(*item.node, children_);
+            for (auto it = children_.rbegin(); it != children_.rend(); ++it) stack.push_back(Item{*it, texture});
         }
     }
 
@@ -103,8 +107,11 @@ private:
 
     // Textures are told apart by their text: two ids naming equal texts are one texture.
     int TextureFor(int32_t stringId) {
+        if (auto known = byId_.find(stringId); known != byId_.end()) return known->second;
         const GString* entry = file_.strings.Get(stringId);
-        return TextureNamed(entry ? entry->text : "(no string at id " + std::to_string(stringId) + ")");
+        const int texture = TextureNamed(entry ? entry->text : "(no string at id " + std::to_string(stringId) + ")");
+        byId_.emplace(stringId, texture);
+        return texture;
     }
 
     int TextureNamed(const std::string& name) {
@@ -135,6 +142,8 @@ private:
     const BzmFile& file_;
     Level& level_;
     std::unordered_map<std::string, int> byName_;
+    std::unordered_map<int32_t, int> byId_;
+    std::vector<Node*> children_;
 };
 
 void GatherVolumes(const BzmFile& file, Level& level) {
@@ -156,8 +165,9 @@ void GatherVolumes(const BzmFile& file, Level& level) {
             Node* node = stack.back();
             stack.pop_back();
             if (auto* plane = dynamic_cast<PlaneNode*>(node)) volume.planes.push_back(plane->plane);
-            const std::vector<Node*> children = ChildrenOf(*node);
-            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+            const size_t mark = stack.size();
+            AppendChildren(*node, stack);
+            std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(mark), stack.end());  // first child on top
         }
         level.volumes.push_back(std::move(volume));
     }

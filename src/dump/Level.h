@@ -64,8 +64,9 @@ struct Level {
 // explicit stack; a polygon takes the texture of the nearest Node5 above it that names a string.
 Level GatherLevel(const BzmFile& file);
 
-// The children of a node in record order (null slots left out).
-std::vector<Node*> ChildrenOf(Node& node);
+// Appends the children of a node to `out` in record order (null slots left out); walks reuse one
+// vector, so that visiting a node allocates nothing.
+void AppendChildren(Node& node, std::vector<Node*>& out);
 
 // The float at `p`, little-endian.
 float FloatAt(const unsigned char* p);

@@ -75,7 +75,7 @@ double NiceLength(double limit) {
 
 std::string Number(double value) {
     std::string out;
-    AppendFixed(out, value, 2);
+    AppendHundredths(out, value);
     return out;
 }
 
@@ -169,12 +169,6 @@ private:
     double X(double u) const { return left_ + (u - uMin_) * scale_; }
     double Y(double w) const { return top_ + (wMax_ - w) * scale_; }
 
-    void Point(std::string& svg, const Vec3& p) const {
-        const Projected q = Project(p, view_);
-        AppendFixed(svg, X(q.u), 2);
-        svg += ',';
-        AppendFixed(svg, Y(q.w), 2);
-    }
 
     size_t LegendLines() const {
         size_t used = 0;
@@ -206,7 +200,9 @@ private:
                Escaped(file_.name) + "</text>\n";
         std::string sub = std::string(ViewName(view_)) + " \xC2\xB7 " + Plural(polygons, "polygon", "polygons") +
                           " \xC2\xB7 " + Plural(static_cast<long long>(level_.lines.size()), "line segment", "line segments") +
-                          " \xC2\xB7 " + Plural(static_cast<long long>(volumes_.size()), "collision volume", "collision volumes");
+                          " \xC2\xB7 " +
+                          Plural(static_cast<long long>(level_.volumes.size()), "collision volume", "collision volumes");
+        if (volumes_.size() != level_.volumes.size()) sub += ", " + std::to_string(volumes_.size()) + " drawn";
         svg += "<text class=\"sub\" x=\"" + Number(kMargin) + "\" y=\"" + Number(kMargin + 46) + "\">" + sub + "</text>\n";
         if (empty_)
             svg += "<text class=\"sub\" x=\"" + Number(kMargin + drawWidth_ / 2) + "\" y=\"" +
@@ -217,6 +213,20 @@ private:
     // Farthest first; a polygon facing away from the viewer is left out, as a viewer with back faces
     // culled shows it, so that a top view sees the floors through the ceilings.
     void Polygons(std::string& svg) const {
+        // Every vertex is projected and its "x,y" text made once: corners share vertices several times over.
+        std::vector<Projected> projected;
+        projected.reserve(level_.vertices.size());
+        std::string pointText;
+        std::vector<size_t> pointAt{0};
+        pointAt.reserve(level_.vertices.size() + 1);
+        for (const Vec3& v : level_.vertices) {
+            const Projected q = Project(v, view_);
+            projected.push_back(q);
+            AppendHundredths(pointText, X(q.u));
+            pointText += ',';
+            AppendHundredths(pointText, Y(q.w));
+            pointAt.push_back(pointText.size());
+        }
         struct Item {
             double depth;
             const LevelPolygon* polygon;
@@ -229,9 +239,8 @@ private:
             // Newell's normal in the projected frame: its depth part says where the polygon faces.
             double nu = 0, nw = 0, nd = 0, depth = 0;
             for (size_t i = 0; i < corners.size(); ++i) {
-                const Projected a = Project(level_.vertices[static_cast<size_t>(corners[i].vertex)], view_);
-                const Projected b =
-                    Project(level_.vertices[static_cast<size_t>(corners[(i + 1) % corners.size()].vertex)], view_);
+                const Projected& a = projected[static_cast<size_t>(corners[i].vertex)];
+                const Projected& b = projected[static_cast<size_t>(corners[(i + 1) % corners.size()].vertex)];
                 nu += (a.w - b.w) * (a.depth + b.depth);
                 nw += (a.depth - b.depth) * (a.u + b.u);
                 nd += (a.u - b.u) * (a.w + b.w);
@@ -243,17 +252,21 @@ private:
             items.push_back(Item{depth / static_cast<double>(corners.size()), &p, edgeOn});
         }
         std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
+        std::vector<std::string> edgeStyle;
+        for (const LevelTexture& t : level_.textures)
+            edgeStyle.push_back(" edge\" style=\"stroke:" + TextureColour(t.name, 0.5));
         svg += "<g class=\"poly\">\n";
         for (const Item& item : items) {
             svg += "<polygon class=\"t";
             AppendInt(svg, item.polygon->texture);
-            if (item.edgeOn) svg += " edge\" style=\"stroke:" + TextureColour(level_.textures[static_cast<size_t>(item.polygon->texture)].name, 0.5);
+            if (item.edgeOn) svg += edgeStyle[static_cast<size_t>(item.polygon->texture)];
             svg += "\" points=\"";
             bool first = true;
             for (const Corner& c : item.polygon->node->corners) {
                 if (!first) svg += ' ';
                 first = false;
-                Point(svg, level_.vertices[static_cast<size_t>(c.vertex)]);
+                const auto v = static_cast<size_t>(c.vertex);
+                svg.append(pointText, pointAt[v], pointAt[v + 1] - pointAt[v]);
             }
             svg += "\"/>\n";
         }

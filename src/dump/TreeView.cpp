@@ -31,12 +31,13 @@ void Append(std::string& out, const char* format, ...) {
 // Nodes in the subtree under `node`, itself excluded.
 long long NodesBelow(Node& node) {
     long long count = 0;
-    std::vector<Node*> stack = ChildrenOf(node);
+    std::vector<Node*> stack;
+    AppendChildren(node, stack);
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
         ++count;
-        for (Node* child : ChildrenOf(*n)) stack.push_back(child);
+        AppendChildren(*n, stack);
     }
     return count;
 }
@@ -66,15 +67,16 @@ public:
                 texture = TextName(n5->stringid);
             out_.append(2 * static_cast<size_t>(item.depth) + 2, ' ');
             Line(node, texture);
-            const std::vector<Node*> children = ChildrenOf(node);
-            if (children.empty()) continue;
+            children_.clear();
+            AppendChildren(node, children_);
+            if (children_.empty()) continue;
             if (maxDepth_ >= 0 && item.depth >= maxDepth_) {
                 out_.append(2 * static_cast<size_t>(item.depth) + 4, ' ');
                 const long long below = NodesBelow(node);
                 Append(out_, "... %lld node%s below\n", below, below == 1 ? "" : "s");
                 continue;
             }
-            for (auto it = children.rbegin(); it != children.rend(); ++it)
+            for (auto it = children_.rbegin(); it != children_.rend(); ++it)
                 stack.push_back(Item{*it, item.depth + 1, texture});
         }
     }
@@ -93,7 +95,9 @@ private:
 
     void Line(Node& node, const std::string& texture) {
         Append(out_, "%s @%d", TypeName(node.type), node.offset);
-        const size_t children = ChildrenOf(node).size();
+        children_.clear();
+        AppendChildren(node, children_);
+        const size_t children = children_.size();
         if (auto* n4 = dynamic_cast<Node4*>(&node)) {
             Append(out_, ": %zu %s\n", n4->children.size(), Plural(n4->children.size(), "child", "children"));
         } else if (auto* n5 = dynamic_cast<Node5*>(&node)) {
@@ -146,6 +150,7 @@ private:
     int maxDepth_;
     std::string& out_;
     int polygons_ = 0;
+    std::vector<Node*> children_;
 };
 
 }  // namespace

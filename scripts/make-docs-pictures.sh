@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Makes the pictures of the README: bzmdump's plan of the bundled box room example, as SVG and as PNG.
+#
+#   scripts/make-docs-pictures.sh
+#
+# Builds ase2bzm and bzmdump in BUILD_DIR (default build), converts examples/box_room.ase, writes
+# docs/box_room_plan.svg with `bzmdump --svg` and renders it to docs/box_room_plan.png with rsvg-convert
+# (Debian package librsvg2-bin). With the scene generator beside the checkout (../shared/tools/gen_ase.py)
+# it does the same for a generated level of rooms: docs/rooms_plan.svg and .png.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+gen=${GEN_ASE:-$root/../shared/tools/gen_ase.py}
+if ! command -v rsvg-convert >/dev/null 2>&1; then
+    echo "make-docs-pictures: rsvg-convert is missing (apt-get install librsvg2-bin)" >&2
+    exit 1
+fi
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target ase2bzm bzmdump -j4 >/dev/null
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$root/docs"
+
+# plan NAME SCENE: converts SCENE in the scratch folder, so that the plan is titled NAME.bzm.
+plan() {
+    local name=$1 scene=$2
+    (cd "$work" && "$build/ase2bzm" "$scene" "$name.bzm" >/dev/null)
+    (cd "$work" && "$build/bzmdump" --svg "$name.svg" "$name.bzm")
+    rsvg-convert "$work/$name.svg" -o "$work/$name.png"
+    mv "$work/$name.svg" "$root/docs/${name}_plan.svg"
+    mv "$work/$name.png" "$root/docs/${name}_plan.png"
+    echo "docs/${name}_plan.svg, docs/${name}_plan.png"
+}
+
+plan box_room "$root/examples/box_room.ase"
+if [[ -f "$gen" ]]; then
+    python3 "$gen" --kind rooms --size 3000 --seed 1 -o "$work/rooms.ase"
+    plan rooms "$work/rooms.ase"
+fi
