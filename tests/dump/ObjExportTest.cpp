@@ -6,34 +6,15 @@
 #include <assimp/mesh.h>
 #include <assimp/scene.h>
 #include <map>
-#include <set>
-#include <sstream>
 
 #include "dump/ViewFixtures.h"
-#include "support/Files.h"
-#include "support/Process.h"
 
 namespace ase2bzm::test {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-class ObjView : public ::testing::Test {
-protected:
-    RunResult Run(const Bytes& bytes, const std::string& options) {
-        writeFile(dir_.path() / "f.bzm", bytes);
-        std::vector<std::string> argv{BZMDUMP_EXE};
-        std::istringstream in(options + " f.bzm");
-        for (std::string word; in >> word;) argv.push_back(word);
-        return runProgram(argv, dir_.path());
-    }
-    std::set<std::string> Files() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_.path())) names.insert(entry.path().filename().string());
-        return names;
-    }
-    ScratchDir dir_;
-};
+using ObjView = ViewTest;
 
 struct Group {
     std::vector<const aiMesh*> meshes;

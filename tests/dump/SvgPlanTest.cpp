@@ -3,33 +3,22 @@
 
 #include <cmath>
 #include <regex>
-#include <set>
-#include <sstream>
 
 #include "dump/ViewFixtures.h"
-#include "support/Files.h"
-#include "support/Process.h"
 
 namespace ase2bzm::test {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-class SvgView : public ::testing::Test {
+class SvgView : public ViewTest {
 protected:
-    RunResult Run(const Bytes& bytes, const std::string& options) {
-        writeFile(dir_.path() / "f.bzm", bytes);
-        std::vector<std::string> argv{BZMDUMP_EXE};
-        std::istringstream in(options + " f.bzm");
-        for (std::string word; in >> word;) argv.push_back(word);
-        return runProgram(argv, dir_.path());
-    }
+    // The plan of `bytes` seen from `view` (the default when empty).
     std::string Plan(const Bytes& bytes, const std::string& view) {
         const RunResult r = Run(bytes, "--svg p.svg" + (view.empty() ? "" : " --view " + view));
         EXPECT_EQ(r.status, 0) << r.err;
         return readFile(dir_.path() / "p.svg");
     }
-    ScratchDir dir_;
 };
 
 // The polygon elements of the plan in drawing order, as "CLASS|POINTS".

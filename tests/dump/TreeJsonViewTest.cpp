@@ -3,32 +3,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include <sstream>
 
 #include "dump/ViewFixtures.h"
-#include "support/Files.h"
-#include "support/Process.h"
 
 namespace ase2bzm::test {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-class TextViews : public ::testing::Test {
-protected:
-    // bzmdump OPTIONS f.bzm, with `bytes` as f.bzm; options are split at spaces.
-    RunResult Run(const Bytes& bytes, const std::string& options) {
-        writeFile(dir_.path() / "f.bzm", bytes);
-        return RunWords(options + " f.bzm");
-    }
-    RunResult RunWords(const std::string& words) {
-        std::vector<std::string> argv{BZMDUMP_EXE};
-        std::istringstream in(words);
-        for (std::string word; in >> word;) argv.push_back(word);
-        return runProgram(argv, dir_.path());
-    }
-    ScratchDir dir_;
-};
+using TextViews = ViewTest;
 
 TEST_F(TextViews, JsonHoldsEveryFigureOfTheFile) {
     const Bytes bytes = ViewLevel().Bytes();

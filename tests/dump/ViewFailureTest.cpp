@@ -1,34 +1,15 @@
 // Every view refuses a damaged file as the dump does, and a view that cannot be written leaves no file behind.
 #include <gtest/gtest.h>
 
-#include <set>
-#include <sstream>
 
 #include "dump/ViewFixtures.h"
-#include "support/Files.h"
-#include "support/Process.h"
 
 namespace ase2bzm::test {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-class ViewFailure : public ::testing::Test {
-protected:
-    RunResult Run(const Bytes& bytes, const std::string& options) {
-        writeFile(dir_.path() / "f.bzm", bytes);
-        std::vector<std::string> argv{BZMDUMP_EXE};
-        std::istringstream in(options + " f.bzm");
-        for (std::string word; in >> word;) argv.push_back(word);
-        return runProgram(argv, dir_.path());
-    }
-    std::set<std::string> Files() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_.path())) names.insert(entry.path().filename().string());
-        return names;
-    }
-    ScratchDir dir_;
-};
+using ViewFailure = ViewTest;
 
 const char* const kViews[] = {"--obj v.obj", "--svg v.svg", "--tree", "--json", "--obj v.obj --svg v.svg --json"};
 

@@ -1,8 +1,17 @@
 // Small BZM files for the views, each worked out by hand from the file format.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "dump/BzmBuilder.h"
 #include "support/Bytes.h"
+#include "support/Files.h"
+#include "support/Process.h"
 
 namespace ase2bzm::test {
 
@@ -63,5 +72,28 @@ inline BzmBuilder ViewLevel() {
     b.handRoot = b.Add({4, 2, cubeVolume, halfVolume});
     return b;
 }
+
+// Runs bzmdump in a scratch folder of its own on a file `f.bzm` there.
+class ViewTest : public ::testing::Test {
+protected:
+    // bzmdump OPTIONS f.bzm with `bytes` as f.bzm; options are split at spaces.
+    RunResult Run(const Bytes& bytes, const std::string& options) {
+        writeFile(dir_.path() / "f.bzm", bytes);
+        return RunWords(options + " f.bzm");
+    }
+    RunResult RunWords(const std::string& words) {
+        std::vector<std::string> argv{BZMDUMP_EXE};
+        std::istringstream in(words);
+        for (std::string word; in >> word;) argv.push_back(word);
+        return runProgram(argv, dir_.path());
+    }
+    // The names of the files in the scratch folder.
+    std::set<std::string> Files() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_.path())) names.insert(entry.path().filename().string());
+        return names;
+    }
+    ScratchDir dir_;
+};
 
 }  // namespace ase2bzm::test
