@@ -13,6 +13,10 @@ namespace {
 constexpr double kUnboundedReach = 100;
 // A level without vertices is taken as a unit box around the origin.
 constexpr double kSmallestHalfSize = 1;
+// Each side is clipped by every other plane, so the work grows with the square of the plane count (its
+// cube in the worst case); collision volumes of levels have tens of planes, and a file claiming more
+// than this is not made to stall the views.
+constexpr size_t kMaxVolumePlanes = 1024;
 
 }  // namespace
 
@@ -33,6 +37,11 @@ std::vector<CollisionMesh> BuildCollisionMeshes(const Level& level, std::vector<
 
     for (const LevelVolume& volume : level.volumes) {
         const std::string name = "collision volume " + std::to_string(volume.number);
+        if (volume.planes.size() > kMaxVolumePlanes) {
+            notes.push_back(name + ": " + std::to_string(volume.planes.size()) + " planes, more than the " +
+                            std::to_string(kMaxVolumePlanes) + " drawn; left out");
+            continue;
+        }
         std::vector<HalfSpace> halfSpaces;
         bool inPool = true;
         for (int32_t plane : volume.planes) {

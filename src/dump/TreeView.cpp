@@ -1,7 +1,7 @@
 // Outline of the node trees: type, offset, plane with its values, children, polygon number and texture.
 #include "dump/TreeView.h"
 
-#include <cinttypes>
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -65,13 +65,13 @@ public:
             std::string texture = std::move(item.texture);
             if (auto* n5 = dynamic_cast<Node5*>(&node); n5 && (n5->kind == 1 || n5->kind == 5))
                 texture = TextName(n5->stringid);
-            out_.append(2 * static_cast<size_t>(item.depth) + 2, ' ');
+            Indent(item.depth);
             Line(node, texture);
             children_.clear();
             AppendChildren(node, children_);
             if (children_.empty()) continue;
             if (maxDepth_ >= 0 && item.depth >= maxDepth_) {
-                out_.append(2 * static_cast<size_t>(item.depth) + 4, ' ');
+                Indent(item.depth + 1);
                 const long long below = NodesBelow(node);
                 Append(out_, "... %lld node%s below\n", below, below == 1 ? "" : "s");
                 continue;
@@ -82,6 +82,13 @@ public:
     }
 
 private:
+    // Two spaces a level down to kIndentLevels; deeper lines say their depth instead, so that the
+    // outline of a deep chain stays linear in size.
+    void Indent(int depth) {
+        out_.append(2 * static_cast<size_t>(std::min(depth, kIndentLevels)) + 2, ' ');
+        if (depth > kIndentLevels) Append(out_, "[depth %d] ", depth);
+    }
+
     std::string TextName(int32_t id) const {
         const GString* entry = file_.strings.Get(id);
         if (!entry) return "(no string at id " + std::to_string(id) + ")";
@@ -142,6 +149,7 @@ private:
         }
     }
 
+    static constexpr int kIndentLevels = 50;
     // A Node10 line shows this many numbers at most, so that one line stays readable.
     static constexpr size_t kNumbersShown = 8;
 

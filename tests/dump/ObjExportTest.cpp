@@ -125,6 +125,34 @@ TEST_F(ObjView, RealReaderSeesTheFile) {
     EXPECT_NE(readFile(dir_.path() / "level.obj").find("\nmtllib level.mtl\n"), std::string::npos);
 }
 
+TEST_F(ObjView, VolumesThatCannotBeDrawnAreNamedOnce) {
+    // Volume 0 names a plane outside the pool; volume 1 has more planes than are drawn; volume 2 is the
+    // unit cube turned inside out. The OBJ and the plan together name each once.
+    BzmBuilder b = BrickTriangle();
+    b.planes = {{{1, 0, 0, -1}}, {{-1, 0, 0, 0}}, {{0, 1, 0, -1}}, {{0, -1, 0, 0}}, {{0, 0, 1, -1}}, {{0, 0, -1, 0}},
+                {{-1, 0, 0, 1}}, {{1, 0, 0, 0}}, {{0, -1, 0, 1}}, {{0, 1, 0, 0}}, {{0, 0, -1, 1}}, {{0, 0, 1, 0}}};
+    b.strings = {"brick", "collision"};
+    const int32_t outside = b.Add({6, 12, -1});
+    const int32_t v0 = b.Add({4, 1, outside});
+    std::vector<int32_t> many{4, 1025};
+    for (int i = 0; i < 1025; ++i) many.push_back(b.Add({6, i % 6, -1}));
+    const int32_t v1 = b.Add(many);
+    std::vector<int32_t> inside{4, 6};
+    for (int i = 6; i < 12; ++i) inside.push_back(b.Add({6, i, -1}));
+    const int32_t v2 = b.Add(inside);
+    b.hand = true;
+    b.handStringId = 6;
+    b.handRoot = b.Add({4, 3, v0, v1, v2});
+    const RunResult r = Run(b.Bytes(), "--obj v.obj --svg v.svg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "bzmdump: f.bzm: collision volume 0: plane index 12 outside the plane pool; left out\n"
+              "bzmdump: f.bzm: collision volume 1: 1025 planes, more than the 1024 drawn; left out\n"
+              "bzmdump: f.bzm: collision volume 2: its planes enclose no space (their normals point into it; they "
+              "must point out); left out\n");
+    EXPECT_EQ(readFile(dir_.path() / "v.obj").find("collision_"), std::string::npos);
+}
+
 TEST_F(ObjView, PoolVerticesComeFirstInPoolOrder) {
     ASSERT_EQ(Run(BrickTriangle().Bytes(), "--obj t.obj").status, 0);
     EXPECT_EQ(readFile(dir_.path() / "t.obj"),

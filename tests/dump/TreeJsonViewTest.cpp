@@ -140,9 +140,18 @@ TEST_F(TextViews, DeepChainIsWalkedWithoutRecursion) {
     int32_t below = b.Add({0x10, 0});
     for (int i = 0; i < 9000; ++i) below = b.Add({6, 0, below});
     b.root = below;
-    const RunResult tree = Run(b.Bytes(), "--tree --depth 2");
+    const RunResult cut = Run(b.Bytes(), "--tree --depth 2");
+    ASSERT_EQ(cut.status, 0) << cut.err;
+    EXPECT_NE(cut.out.find("      ... 8998 nodes below\n"), std::string::npos) << cut.out;
+    // Past 50 levels the lines stop moving right and name their depth: the outline stays small.
+    const RunResult tree = Run(b.Bytes(), "--tree");
     ASSERT_EQ(tree.status, 0) << tree.err;
-    EXPECT_NE(tree.out.find("      ... 8998 nodes below\n"), std::string::npos) << tree.out;
+    const std::string indent(102, ' ');
+    EXPECT_NE(tree.out.find("\n" + indent + "Node6 @" + std::to_string(4 + 8 + 12 * (9000 - 50 - 1)) + ": plane 0"),
+              std::string::npos);
+    EXPECT_NE(tree.out.find("\n" + indent + "[depth 51] Node6 @"), std::string::npos);
+    EXPECT_NE(tree.out.find("\n" + indent + "[depth 9000] Node10 @4: no numbers\n"), std::string::npos);
+    EXPECT_LT(tree.out.size(), 9001u * 200);
     const RunResult json = Run(b.Bytes(), "--json");
     ASSERT_EQ(json.status, 0) << json.err;
     const nlohmann::json j = nlohmann::json::parse(json.out);
