@@ -11,6 +11,7 @@
 #include "bsp/BSPNode.h"
 #include "core/RunContext.h"
 #include "core/TraceFormat.h"
+#include "core/WholeFile.h"
 #include "geometry/PolyList.h"
 #include "output/ZertexList.h"
 
@@ -21,16 +22,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-bool readFile(const char* path, std::string& text) {
-    std::FILE* in = std::fopen(path, "rb");
-    if (in == nullptr) return false;
-    char buffer[1 << 16];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
-    std::fclose(in);
-    return true;
-}
 
 const char* baseName(const char* path) {
     const char* slash = std::strrchr(path, '/');
@@ -79,7 +70,7 @@ int poolBench(int argc, char** argv) {
                 "MB/s", "pool ms", "ns/corner");
     for (int i = 0; i < argc; ++i) {
         std::string text;
-        if (!readFile(argv[i], text)) {
+        if (!readWholeFile(argv[i], text)) {
             std::fprintf(stderr, "cannot read %s\n", argv[i]);
             return 2;
         }
@@ -141,7 +132,7 @@ int buildBench(int argc, char** argv) {
     static char logBuffer[1 << 20];
     for (int i = 0; i < argc; ++i) {
         std::string text;
-        if (!readFile(argv[i], text)) {
+        if (!readWholeFile(argv[i], text)) {
             std::fprintf(stderr, "cannot read %s\n", argv[i]);
             return 2;
         }

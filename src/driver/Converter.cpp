@@ -1,40 +1,20 @@
-// The conversion run: open the log and the input, parse, build, convert, pool, write.
+// The conversion run: open the log and the input, parse, convert, report what was left out, write.
 #include "driver/Converter.h"
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "ase/AseParser.h"
-#include "bsp/BSPNode.h"
+#include "convert/Conversion.h"
 #include "core/RunContext.h"
+#include "core/WholeFile.h"
 #include "driver/BzmWriter.h"
-#include "geometry/PolyList.h"
-#include "nodes/Node.h"
-#include "output/Coll.h"
-#include "output/GStringList.h"
-#include "output/Lines.h"
-#include "output/ZertexList.h"
-#include "scene/Cupboard.h"
-#include "scene/Scene.h"
 
 namespace ase2bzm {
 
 namespace {
 
 constexpr size_t kStreamBuffer = 1 << 20;
-
-// Reads the whole input; a directory or a read error fails like a file that cannot be opened.
-bool readInput(const char* path, std::string& text) {
-    std::FILE* in = std::fopen(path, "rt");
-    if (in == nullptr) return false;
-    char buffer[1 << 16];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
-    bool ok = std::ferror(in) == 0;
-    std::fclose(in);
-    return ok;
-}
 
 // Stream buffers of static storage: streams still open at exit are flushed after every
 // destructor has run, so the buffers must never be destroyed.
@@ -53,7 +33,8 @@ int convert(const char* inputPath, const char* outputPath, StreamBuffers& buffer
     }
     std::setvbuf(r.logFile, buffers.log, _IOFBF, kStreamBuffer);
     std::string text;
-    if (!readInput(inputPath, text)) {
+    // A directory or a read error fails like a file that cannot be opened.
+    if (!readWholeFile(inputPath, text)) {
         std::printf("Error opening file: '%s'\n", inputPath);
         return -2;
     }
@@ -62,27 +43,8 @@ int convert(const char* inputPath, const char* outputPath, StreamBuffers& buffer
         AseInput input(std::move(text));  // the text is not needed past the parse
         parsed = parseAse(input, /*displayClass=*/3);
     }
-
-    auto root = std::make_unique<BSPNode>();
-    if (!parsed.polyList) return 0;
-    root->polys.reset();
-    // The root takes the parsed polygons themselves: a copy would carry the same values.
-    for (auto& p : parsed.polyList->polys)
-        if (p) root->polys.add(std::move(p), parsed.cupboard.get());
-    parsed.polyList.reset();
-    parsed.scene.reset();
-    root->build(-1, -1, -1, -1, parsed.cupboard.get());
-    parsed.cupboard->reduceTextureNames();
-
-    ZertexList vertices;
-    ZertexList planes;
-    GStringList strings;
-    std::unique_ptr<Node> tree = root->toNodes(&vertices, &planes, &strings, parsed.cupboard.get());
-    parsed.lineList->AddVertices(&vertices);
-    // Without a node tree there is nothing to route the lines through.
-    if (tree) tree->InsertLines(parsed.lineList.get(), &planes, &vertices);
-    if (parsed.collisions->Count() > 0) parsed.collisions->AddPlanes(&planes);
-    for (const std::string& line : parsed.leftOut.lines()) std::fprintf(stderr, "ase2bzm: warning: %s\n", line.c_str());
+    Conversion c = convertScene(std::move(parsed));
+    for (const std::string& line : c.leftOut.lines()) std::fprintf(stderr, "ase2bzm: warning: %s\n", line.c_str());
 
     std::FILE* out = std::fopen(outputPath, "wb+");
     if (out == nullptr) {
@@ -90,7 +52,7 @@ int convert(const char* inputPath, const char* outputPath, StreamBuffers& buffer
         return -3;
     }
     std::setvbuf(out, buffers.bzm, _IOFBF, kStreamBuffer);
-    bool ok = WriteBzm(out, &vertices, &planes, &strings, tree.get(), parsed.collisions.get());
+    bool ok = WriteBzm(out, &c.vertices, &c.planes, &c.strings, c.tree.get(), c.collisions.get());
     ok = std::fclose(out) == 0 && ok;
     if (!ok) {
         std::printf("Error when writing '%s'.\n", outputPath);

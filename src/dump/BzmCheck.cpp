@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/WholeFile.h"
+
 namespace ase2bzm::dump {
 
 namespace {
@@ -25,9 +27,7 @@ std::vector<unsigned char> ReadBack(std::FILE* f) {
     std::vector<unsigned char> bytes;
     std::fflush(f);
     std::rewind(f);
-    unsigned char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+    readRest(f, bytes);
     return bytes;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/RunContext.h"
+#include "core/WholeFile.h"
 #include "dump/BzmCheck.h"
 #include "dump/BzmDump.h"
 #include "dump/BzmFile.h"
@@ -45,19 +46,9 @@ constexpr const char* kUsage =
     "could not be written, 64 bad arguments.\n";
 
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        error = std::strerror(errno);
-        return false;
-    }
-    unsigned char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
-    const bool failed = std::ferror(f) != 0;
-    const int readErrno = errno;
-    std::fclose(f);
-    if (failed) error = std::strerror(readErrno);
-    return !failed;
+    if (readWholeFile(path.c_str(), bytes)) return true;
+    error = std::strerror(errno);
+    return false;
 }
 
 // Restores the run's output stream and verbose flag, which the dump borrows.
