@@ -8,6 +8,11 @@
 #include "dump/BzmCheck.h"
 #include "dump/BzmDump.h"
 #include "dump/BzmFile.h"
+#include "dump/JsonStats.h"
+#include "dump/Level.h"
+#include "dump/ObjExport.h"
+#include "dump/SvgPlan.h"
+#include "dump/TreeView.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The dump is formatted in full but thrown away: the fuzzer's own output stays readable.
@@ -18,7 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Shown first: the round trip's writes record new child offsets in the tree.
     ase2bzm::dump::BzmFile file = ase2bzm::dump::LoadBzm("fuzz.bzm", std::vector<unsigned char>(data, data + size));
-    if (!file.Fatal()) ase2bzm::dump::DumpBzm(file);
+    if (!file.Fatal()) {
+        ase2bzm::dump::DumpBzm(file);
+        // Every view, made in memory only.
+        const ase2bzm::dump::Level level = ase2bzm::dump::GatherLevel(file);
+        std::vector<std::string> notes;
+        ase2bzm::dump::ExportObj(file, level, "fuzz.mtl", notes);
+        ase2bzm::dump::SvgPlan(file, level, ase2bzm::dump::PlanView::kFront, notes);
+        ase2bzm::dump::TreeView(file, level, ase2bzm::dump::kTreeDepthAll);
+        ase2bzm::dump::JsonStats(file, level);
+    }
     ase2bzm::dump::CheckBzm(file);
     return 0;
 }

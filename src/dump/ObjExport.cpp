@@ -55,15 +55,15 @@ void AppendVertex(std::string& out, float x, float y, float z) {
 
 std::string Materials(const Level& level, const std::vector<std::string>& names, bool lines, bool volumes) {
     std::string mtl = "# Materials of the OBJ export of bzmdump: one per texture name.\n";
-    char line[160];
+    char line[128];
     for (size_t i = 0; i < level.textures.size(); ++i) {
         const LevelTexture& t = level.textures[i];
         if (t.polygons == 0) continue;
         // The mean of the polygons' colour words, whose low byte is red.
         const double n = 255.0 * t.polygons;
-        std::snprintf(line, sizeof line, "\nnewmtl %s\nKd %.4f %.4f %.4f\n", names[i].c_str(), t.colourSum[0] / n,
-                      t.colourSum[1] / n, t.colourSum[2] / n);
-        mtl += line;
+        std::snprintf(line, sizeof line, "Kd %.4f %.4f %.4f\n", t.colourSum[0] / n, t.colourSum[1] / n,
+                      t.colourSum[2] / n);
+        mtl += "\nnewmtl " + names[i] + "\n" + line;
         if (!t.name.empty()) mtl += "map_Kd " + Printable(t.name) + "\n";
     }
     if (lines) mtl += std::string("\nnewmtl ") + kLineMaterial + "\nKd 0.1000 0.1000 0.1000\n";

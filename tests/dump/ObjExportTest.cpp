@@ -169,9 +169,9 @@ TEST_F(ObjView, TexturesGetNamesAnObjReaderKeepsApart) {
     // replacement; a polygon under no Node5 is untextured.
     BzmBuilder b;
     b.vertices = {{{0, 0, 0, 0}}, {{0, 1, 0, 0}}, {{0, 0, 1, 0}}};
-    b.strings = {"old wood", "lines", "a_b", "a b"};  // ids 0, 9, 15, 19
+    b.strings = {"old wood", "lines", "a_b", "a b", std::string(300, 'x')};  // ids 0, 9, 15, 19, 23
     std::vector<int32_t> children;
-    for (int32_t id : {0, 9, 15, 19, -1}) {
+    for (int32_t id : {0, 9, 15, 19, 23, -1}) {
         const int32_t poly = b.Add({0x81F, 0, 0xFF000000, 3, 0, 0, 0, 0, 0, 0, 0, 1, 2});
         children.push_back(id < 0 ? poly : b.Add({5, poly, 1, id}));
     }
@@ -181,10 +181,12 @@ TEST_F(ObjView, TexturesGetNamesAnObjReaderKeepsApart) {
     const RunResult r = Run(b.Bytes(), "--obj t.obj");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string obj = readFile(dir_.path() / "t.obj");
-    for (const char* name : {"old_wood", "lines_2", "a_b", "a_b_2", "untextured"})
-        EXPECT_NE(obj.find(std::string("\ng ") + name + "\nusemtl " + name + "\n"), std::string::npos) << name;
+    for (const std::string name : {"old_wood", "lines_2", "a_b", "a_b_2", "untextured"})
+        EXPECT_NE(obj.find("\ng " + name + "\nusemtl " + name + "\n"), std::string::npos) << name;
     const std::string mtl = readFile(dir_.path() / "t.mtl");
     EXPECT_NE(mtl.find("\nnewmtl old_wood\nKd 0.0000 0.0000 0.0000\nmap_Kd old wood\n"), std::string::npos) << mtl;
+    const std::string x(300, 'x');  // a long name is kept whole
+    EXPECT_NE(mtl.find("\nnewmtl " + x + "\nKd 0.0000 0.0000 0.0000\nmap_Kd " + x + "\n"), std::string::npos);
     const std::string last = "\nnewmtl untextured\nKd 0.0000 0.0000 0.0000\n";  // and no map_Kd
     EXPECT_EQ(mtl.substr(mtl.size() - std::min(mtl.size(), last.size())), last) << mtl;
 }

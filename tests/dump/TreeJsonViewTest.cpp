@@ -105,6 +105,15 @@ TEST_F(TextViews, TreeShowsOneNodeALine) {
               "        Node10 @584: number 0\n");
 }
 
+TEST_F(TextViews, TreeShowsLongTextureNamesWhole) {
+    BzmBuilder b = BrickTriangle();
+    b.strings = {std::string(600, 'w')};
+    const RunResult r = Run(b.Bytes(), "--tree");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("    Node5 @56: kind 5, texture '" + std::string(600, 'w') + "', class 3, 1 child\n"),
+              std::string::npos);
+}
+
 TEST_F(TextViews, TreeDepthCutsAndCounts) {
     const RunResult r = Run(ViewLevel().Bytes(), "--tree --depth 1");
     ASSERT_EQ(r.status, 0) << r.err;
