@@ -11,11 +11,10 @@ int GStringList::Find(std::string_view text) const {
 }
 
 void GStringList::Append(std::string_view text) {
-    auto entry = std::make_unique<GString>(GString{nextId_, std::string(text)});
-    firstIdByText_.try_emplace(entry->text, nextId_);
-    entryById_.try_emplace(nextId_, entries_.size());
+    const GString& entry = entries_.emplace_back(GString{nextId_, std::string(text)});
+    firstIdByText_.try_emplace(entry.text, nextId_);
+    entryById_.try_emplace(nextId_, entries_.size() - 1);
     nextId_ += static_cast<int32_t>(text.size()) + 1;
-    entries_.push_back(std::move(entry));
 }
 
 int GStringList::Add(std::string_view text) {
@@ -28,7 +27,7 @@ int GStringList::Add(std::string_view text) {
 
 const GString* GStringList::Get(int id) const {
     auto it = entryById_.find(id);
-    return it == entryById_.end() ? nullptr : entries_[it->second].get();
+    return it == entryById_.end() ? nullptr : &entries_[it->second];
 }
 
 std::string GStringList::Text(int id) const { return std::string(TextView(id)); }
@@ -45,7 +44,7 @@ void GStringList::Write(std::FILE* file) const {
     int size = DataSize();
     WriteInt(file, size);
     for (const auto& e : entries_) {
-        for (char ch : e->text) WriteByte(file, static_cast<unsigned char>(ch));
+        for (char ch : e.text) WriteByte(file, static_cast<unsigned char>(ch));
         WriteByte(file, 0);
     }
     WriteByte(file, 0x7F);

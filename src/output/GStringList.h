@@ -3,7 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,10 +34,12 @@ public:
 
     int count() const { return static_cast<int>(entries_.size()); }
     int nextId() const { return nextId_; }
-    const GString& entry(int i) const { return *entries_[static_cast<size_t>(i)]; }
+    const GString& entry(int i) const { return entries_[static_cast<size_t>(i)]; }
 
 private:
-    std::vector<std::unique_ptr<GString>> entries_;
+    // A deque, so that an entry and its text stay where they are while later entries are added: the
+    // views handed out refer to them.
+    std::deque<GString> entries_;
     // Looked up by view, so that finding a long text copies nothing.
     struct TextHash {
         using is_transparent = void;

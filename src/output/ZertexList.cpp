@@ -26,14 +26,14 @@ size_t ZertexList::Hash4::operator()(const Key4& k) const { return mix(mix(mix(m
 
 int ZertexList::Add(double w, double x, double y, double z) {
     int position = Count();
-    entries_.push_back(std::make_unique<Zertex>(w, x, y, z, position));
+    entries_.emplace_back(w, x, y, z, position);
     return position;
 }
 
 // Entries are keyed in position order, so a key keeps the first position that holds it.
 void ZertexList::catchUpXYZ() const {
     for (; indexedXYZ_ < entries_.size(); ++indexedXYZ_) {
-        const Zertex& e = *entries_[indexedXYZ_];
+        const Zertex& e = entries_[indexedXYZ_];
         if (std::isnan(e.x) || std::isnan(e.y) || std::isnan(e.z)) continue;
         byXYZ_.try_emplace(Key3{foldZero(e.x), foldZero(e.y), foldZero(e.z)}, static_cast<int>(indexedXYZ_));
     }
@@ -41,7 +41,7 @@ void ZertexList::catchUpXYZ() const {
 
 void ZertexList::catchUpWXYZ() const {
     for (; indexedWXYZ_ < entries_.size(); ++indexedWXYZ_) {
-        const Zertex& e = *entries_[indexedWXYZ_];
+        const Zertex& e = entries_[indexedWXYZ_];
         if (std::isnan(e.w) || std::isnan(e.x) || std::isnan(e.y) || std::isnan(e.z)) continue;
         byWXYZ_.try_emplace(Key4{foldZero(e.w), foldZero(e.x), foldZero(e.y), foldZero(e.z)},
                             static_cast<int>(indexedWXYZ_));
@@ -79,15 +79,15 @@ void ZertexList::Write(std::FILE* file, int32_t tag) const {
     WriteInt(file, 16 * Count());
     for (const auto& e : entries_) {
         if (tag == kTagPLAN) {
-            WriteFloat(file, e->x);
-            WriteFloat(file, e->y);
-            WriteFloat(file, e->z);
-            WriteFloat(file, e->w);
+            WriteFloat(file, e.x);
+            WriteFloat(file, e.y);
+            WriteFloat(file, e.z);
+            WriteFloat(file, e.w);
         } else {
-            WriteFloat(file, e->w);
-            WriteFloat(file, e->x);
-            WriteFloat(file, e->y);
-            WriteFloat(file, e->z);
+            WriteFloat(file, e.w);
+            WriteFloat(file, e.x);
+            WriteFloat(file, e.y);
+            WriteFloat(file, e.z);
         }
     }
 }

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -15,7 +14,7 @@ class ZertexList {
 public:
     int Count() const { return static_cast<int>(entries_.size()); }
     const Zertex* At(int i) const {
-        return i < 0 || i >= Count() ? nullptr : entries_[static_cast<size_t>(i)].get();
+        return i < 0 || i >= Count() ? nullptr : &entries_[static_cast<size_t>(i)];
     }
     int Add(double w, double x, double y, double z);
     int FindXYZ(double x, double y, double z) const;
@@ -48,7 +47,7 @@ private:
     void catchUpXYZ() const;
     void catchUpWXYZ() const;
 
-    std::vector<std::unique_ptr<Zertex>> entries_;
+    std::vector<Zertex> entries_;
     mutable std::unordered_map<Key3, int, Hash3> byXYZ_;
     mutable std::unordered_map<Key4, int, Hash4> byWXYZ_;
     mutable size_t indexedXYZ_ = 0;
