@@ -1,8 +1,6 @@
 // A polygon corner: position, texture coordinates and colour, all single precision.
 #pragma once
 
-#include <memory>
-
 namespace ase2bzm {
 
 struct APoint {
@@ -14,7 +12,6 @@ struct APoint {
     APoint(float x_, float y_, float z_, float u_, float v_, float r_, float g_, float b_)
         : x(x_), y(y_), z(z_), u(u_), v(v_), r(r_), g(g_), b(b_) {}
 
-    std::unique_ptr<APoint> copy() const { return std::make_unique<APoint>(*this); }
     void dump() const;
 };
 

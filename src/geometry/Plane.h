@@ -1,7 +1,7 @@
 // A plane a*x + b*y + c*z + d = 0 in single precision, with point classification and segment crossing.
 #pragma once
 
-#include <memory>
+#include <optional>
 
 #include "core/GeomHelpers.h"
 #include "geometry/APoint.h"
@@ -25,8 +25,8 @@ struct Plane {
         if (!(AbsValue(s) >= kOnPlaneEpsilon)) return xdOnEither;
         return s > 0 ? xdInFront : xdInBack;
     }
-    // The point where segment from-to meets the plane, or null when it does not within [0, 1].
-    std::unique_ptr<APoint> intersectSegment(const APoint& from, const APoint& to) const;
+    // The point where segment from-to meets the plane, or none when it does not within [0, 1].
+    std::optional<APoint> intersectSegment(const APoint& from, const APoint& to) const;
 };
 
 }  // namespace ase2bzm

@@ -10,11 +10,6 @@
 namespace ase2bzm {
 
 void Poly::addPoint(const APoint& point) {
-    if (capacity <= 0) {
-        points.clear();
-        capacity = 3;
-    }
-    if (count() == capacity) capacity += 3;
     points.push_back(point);
     cornerText_.reset();
 }

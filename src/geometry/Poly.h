@@ -16,11 +16,10 @@ class TraceLine;
 
 class Poly {
 public:
-    Poly() { points.reserve(3); }
+    Poly() { points.reserve(3); }  // most polygons are triangles
 
     // Corners in winding order, held by value; the polygon owns them.
     std::vector<APoint> points;
-    int32_t capacity = 3;  // room as the growth rule 3, 6, 9, ... gives it
     Plane plane;
     int32_t materialRef = -1;
     int32_t subMaterial = -1;
@@ -30,9 +29,6 @@ public:
 
     int count() const { return static_cast<int>(points.size()); }
     void addPoint(const APoint& point);
-    void addPoint(std::unique_ptr<APoint> point) {
-        if (point) addPoint(*point);
-    }
     void computePlane();
     Side classifyPoint(const APoint& p) const { return plane.classifyPoint(p); }
     // This polygon against a plane.

@@ -1,4 +1,4 @@
-// Polygon list growth, the clipper mark, creation from the scene's faces and the log dump.
+// Polygon lists: the clipper mark on adding, creation from the scene's faces and the log dump.
 #include "geometry/PolyList.h"
 
 #include <cctype>
@@ -37,19 +37,10 @@ void PolyList::add(std::unique_ptr<Poly> poly, const Cupboard* cupboard) {
         const Material* m = cupboard->find(poly->materialRef, poly->subMaterial);
         if (m != nullptr && isClipperTexture(m->texture)) poly->clipper = 1;
     }
-    if (capacity <= 0) {
-        polys.clear();
-        capacity = 3;
-    }
-    if (count() == capacity) capacity += 3;
     polys.push_back(std::move(poly));
 }
 
-void PolyList::reset() {
-    polys.clear();
-    polys.reserve(20);
-    capacity = 20;
-}
+void PolyList::reset() { polys.clear(); }
 
 void PolyList::createFromScene(const Scene& scene, LeftOut* leftOut) {
     polys.clear();

@@ -15,10 +15,7 @@ struct LeftOut;
 
 class PolyList {
 public:
-    PolyList() { polys.reserve(5); }
-
     std::vector<std::unique_ptr<Poly>> polys;
-    int32_t capacity = 5;  // room as the growth rule 5, 8, 11, ... gives it
 
     int count() const { return static_cast<int>(polys.size()); }
     Poly* at(int i) const { return polys[i].get(); }

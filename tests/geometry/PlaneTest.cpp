@@ -99,7 +99,7 @@ TEST(IntersectSegment, MidpointInterpolatesAllEightComponents) {
     const APoint from(2, 4, -1, 0, 1, 0, 1, 0.25f);
     const APoint to(4, 8, 1, 1, 0, 1, 0, 0.75f);
     auto x = z0.intersectSegment(from, to);
-    ASSERT_NE(x, nullptr);
+    ASSERT_TRUE(x.has_value());
     EXPECT_EQ(x->x, 3);
     EXPECT_EQ(x->y, 6);
     EXPECT_EQ(x->z, 0);
@@ -113,11 +113,11 @@ TEST(IntersectSegment, MidpointInterpolatesAllEightComponents) {
 TEST(IntersectSegment, TouchingEndsGiveTheEndItself) {
     const Plane z0(0, 0, 1, 0);
     auto atStart = z0.intersectSegment(APoint(1, 2, 0, 0.25f, 0, 0, 0, 0), APoint(5, 6, 4, 1, 0, 0, 0, 0));
-    ASSERT_NE(atStart, nullptr);
+    ASSERT_TRUE(atStart.has_value());
     EXPECT_EQ(atStart->x, 1);
     EXPECT_EQ(atStart->u, 0.25f);
     auto atEnd = z0.intersectSegment(APoint(1, 2, 4, 0, 0, 0, 0, 0), APoint(5, 6, 0, 0.75f, 0, 0, 0, 0));
-    ASSERT_NE(atEnd, nullptr);
+    ASSERT_TRUE(atEnd.has_value());
     EXPECT_EQ(atEnd->x, 5);
     EXPECT_EQ(atEnd->z, 0);
     EXPECT_EQ(atEnd->u, 0.75f);
@@ -125,10 +125,10 @@ TEST(IntersectSegment, TouchingEndsGiveTheEndItself) {
 
 TEST(IntersectSegment, NothingWhenParallelOrOutsideTheSegment) {
     const Plane z0(0, 0, 1, 0);
-    EXPECT_EQ(z0.intersectSegment(at(0, 0, 1), at(5, 3, 1)), nullptr);    // den = 0
-    EXPECT_EQ(z0.intersectSegment(at(0, 0, 0), at(5, 3, 0)), nullptr);    // in the plane: den = 0
-    EXPECT_EQ(z0.intersectSegment(at(0, 0, 1), at(0, 0, 2)), nullptr);    // t = -1
-    EXPECT_EQ(z0.intersectSegment(at(0, 0, -2), at(0, 0, -1)), nullptr);  // t = 2
+    EXPECT_FALSE(z0.intersectSegment(at(0, 0, 1), at(5, 3, 1)).has_value());    // den = 0
+    EXPECT_FALSE(z0.intersectSegment(at(0, 0, 0), at(5, 3, 0)).has_value());    // in the plane: den = 0
+    EXPECT_FALSE(z0.intersectSegment(at(0, 0, 1), at(0, 0, 2)).has_value());    // t = -1
+    EXPECT_FALSE(z0.intersectSegment(at(0, 0, -2), at(0, 0, -1)).has_value());  // t = 2
 }
 
 TEST(IntersectSegment, EachComponentIsRoundedOnceFromDouble) {
@@ -137,7 +137,7 @@ TEST(IntersectSegment, EachComponentIsRoundedOnceFromDouble) {
     const APoint from(0.9f, -1.4f, 2.4f, 0.5f, 1.0f, 0.2f, 0.0f, 1.0f);
     const APoint to(2.9f, 0.3f, -0.1f, 0.7f, 0.3f, 0.6f, 1.0f, 0.0f);
     auto x = Plane(0, 0, 1, 0).intersectSegment(from, to);
-    ASSERT_NE(x, nullptr);
+    ASSERT_TRUE(x.has_value());
     EXPECT_EQ(fw(x->x), 0x40347AE2u);
     EXPECT_EQ(fw(x->y), 0x3E6D916Eu);
     EXPECT_EQ(fw(x->z), 0xB3C7AE15u);

@@ -1,4 +1,4 @@
-// Polygon lists: growth, reset, the clipper mark, creation from the scene's faces and the dump.
+// Polygon lists: the clipper mark, creation from the scene's faces and the dump.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,41 +14,6 @@ namespace ase2bzm {
 namespace {
 
 using test::at;
-
-TEST(PolyListGrowth, NewListGrowsFromFiveByThree) {
-    PolyList list;
-    const int expected[] = {5, 5, 5, 5, 5, 8, 8, 8, 11, 11, 11, 14};
-    for (int i = 0; i < 12; ++i) {
-        list.add(test::floorAt(static_cast<float>(i)));
-        EXPECT_EQ(list.capacity, expected[i]) << "after polygon " << i + 1;
-    }
-    EXPECT_EQ(list.count(), 12);
-    EXPECT_EQ(list.at(11)->points[0].z, 11);
-}
-
-TEST(PolyListGrowth, ResetEmptiesAndGivesRoomForTwenty) {
-    PolyList list;
-    for (int i = 0; i < 7; ++i) list.add(test::floorAt(0));
-    list.reset();
-    EXPECT_EQ(list.count(), 0);
-    EXPECT_EQ(list.capacity, 20);
-    for (int i = 0; i < 20; ++i) list.add(test::floorAt(0));
-    EXPECT_EQ(list.capacity, 20);
-    list.add(test::floorAt(0));
-    EXPECT_EQ(list.capacity, 23);
-    EXPECT_EQ(list.count(), 21);
-}
-
-TEST(PolyListGrowth, NoRoomStartsTheListAfresh) {
-    PolyList list;
-    list.add(test::floorAt(1));
-    list.add(test::floorAt(2));
-    list.capacity = 0;
-    list.add(test::floorAt(3));
-    EXPECT_EQ(list.capacity, 3);
-    ASSERT_EQ(list.count(), 1);
-    EXPECT_EQ(list.at(0)->points[0].z, 3);
-}
 
 TEST(ClipperMark, OnlyTheExactWordInAnyCase) {
     const struct {

@@ -1,4 +1,4 @@
-// Polygon classification against planes and other polygons, corner growth, copy and the log dumps.
+// Polygon classification against planes and other polygons, copy and the log dumps.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -83,28 +83,6 @@ TEST(ClassifyPoly, ClassifiesTheOtherPolygonAgainstThisPlane) {
     EXPECT_EQ(high->classifyPoly(*low), xdInBack);
 }
 
-TEST(AddPoint, CapacityGrowsByThree) {
-    Poly p;
-    const int expected[] = {3, 3, 3, 6, 6, 6, 9, 9, 9, 12};
-    for (int i = 0; i < 10; ++i) {
-        p.addPoint(at(static_cast<float>(i), 0, 0));
-        EXPECT_EQ(p.capacity, expected[i]) << "after corner " << i + 1;
-    }
-    ASSERT_EQ(p.count(), 10);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(p.points[i].x, static_cast<float>(i));
-}
-
-TEST(AddPoint, NoRoomStartsTheCornersAfresh) {
-    Poly p;
-    p.addPoint(at(1, 0, 0));
-    p.addPoint(at(2, 0, 0));
-    p.capacity = 0;
-    p.addPoint(at(3, 0, 0));
-    EXPECT_EQ(p.capacity, 3);
-    ASSERT_EQ(p.count(), 1);
-    EXPECT_EQ(p.points[0].x, 3);
-}
-
 TEST(Copy, CarriesEveryFieldAndTheCornersInOrder) {
     Poly p;
     for (int i = 0; i < 4; ++i) p.addPoint(APoint(i, 2.0f * i, 3, 0.5f, 0.25f, 0.1f, 0.2f, 0.3f));
@@ -134,7 +112,6 @@ TEST(Copy, CarriesEveryFieldAndTheCornersInOrder) {
     EXPECT_EQ(c->onBack, 4);
     EXPECT_EQ(c->crossing, 5);
     ASSERT_EQ(c->count(), 4);
-    EXPECT_EQ(c->capacity, 6);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(c->points[i].x, static_cast<float>(i));
         EXPECT_EQ(c->points[i].y, 2.0f * i);
