@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "ase/AseTokens.h"
@@ -38,7 +39,6 @@ public:
                 break;
             }
         }
-        if (mesh_) out_.scene->add(std::move(mesh_));
         noteVolumeLeftOut();
         out_.scene->applyTextureFaces();
         out_.polyList->createFromScene(*out_.scene, &out_.leftOut);
@@ -73,30 +73,30 @@ private:
     }
 
     void faceLine() {
-        auto face = std::make_unique<Face>();
-        face->index = scanInt(in_);
+        Face face;
+        face.index = scanInt(in_);
         scanChar(in_);
         scanWord(in_);
-        face->a = scanInt(in_);
+        face.a = scanInt(in_);
         scanWord(in_);
-        face->b = scanInt(in_);
+        face.b = scanInt(in_);
         scanWord(in_);
-        face->c = scanInt(in_);
+        face.c = scanInt(in_);
         for (int i = 0; i < 3; ++i) {
             scanWord(in_);
             scanInt(in_);
         }
         scanWord(in_);
-        face->smoothing = scanInt(in_);
+        face.smoothing = scanInt(in_);
         // A face in several smoothing groups lists them as 1,2,...; only the first is kept.
         while (in_.peek() == ',') {
             in_.get();
             scanInt(in_);
         }
         scanWord(in_);
-        face->materialId = scanInt(in_);
-        face->displayClass = displayClass_;
-        if (mesh_) mesh_->addFace(std::move(face));
+        face.materialId = scanInt(in_);
+        face.displayClass = displayClass_;
+        if (mesh_) mesh_->addFace(face);
     }
 
     // A volume still waiting for its declared planes when the next one begins or the input ends.
@@ -113,7 +113,8 @@ private:
     std::unique_ptr<Material> material_;
     int materialCounter_ = -2;
     int subMaterialCounter_ = -2;
-    std::unique_ptr<GeomObject> mesh_;
+    // The object of the last GEOMOBJECT, already in the scene; none before the first.
+    GeomObject* mesh_ = nullptr;
     int faceMapCounter_ = 0;
     int faceMapVertexCounter_ = 0;
     bool lineMode_ = false;
@@ -173,62 +174,61 @@ void Parser::keyword(const std::string& word) {
             ++subMaterialCounter_;
         }
         skipLine(in_);
-        if (mesh_) out_.scene->add(std::move(mesh_));
-        mesh_ = std::make_unique<GeomObject>();
+        mesh_ = &out_.scene->add(GeomObject{});
         faceMapCounter_ = 0;
         faceMapVertexCounter_ = 0;
     } else if (word == "MESH_VERTEX") {
         if (lineMode_) {
             readPoint(true);
         } else {
-            auto v = std::make_unique<Vertex>();
-            v->index = scanInt(in_);
-            v->x = scanFloat(in_);
-            v->y = scanFloat(in_);
-            v->z = scanFloat(in_);
-            if (mesh_) mesh_->addVertex(std::move(v));
+            Vertex v;
+            v.index = scanInt(in_);
+            v.x = scanFloat(in_);
+            v.y = scanFloat(in_);
+            v.z = scanFloat(in_);
+            if (mesh_) mesh_->addVertex(v);
         }
     } else if (word == "MESH_FACE") {
         faceLine();
     } else if (word == "MESH_TVERT") {
-        auto t = std::make_unique<TVertex>();
-        t->index = scanInt(in_);
-        t->u = scanFloat(in_);
-        t->v = scanFloat(in_);
-        t->w = scanFloat(in_);
-        if (mesh_) mesh_->addTVertex(std::move(t));
+        TVertex t;
+        t.index = scanInt(in_);
+        t.u = scanFloat(in_);
+        t.v = scanFloat(in_);
+        t.w = scanFloat(in_);
+        if (mesh_) mesh_->addTVertex(t);
     } else if (word == "MESH_TFACE") {
-        auto t = std::make_unique<TFace>();
-        t->index = scanInt(in_);
-        t->a = scanInt(in_);
-        t->b = scanInt(in_);
-        t->c = scanInt(in_);
-        if (mesh_) mesh_->addTFace(std::move(t));
+        TFace t;
+        t.index = scanInt(in_);
+        t.a = scanInt(in_);
+        t.b = scanInt(in_);
+        t.c = scanInt(in_);
+        if (mesh_) mesh_->addTFace(t);
     } else if (word == "MESH_FACEMAP") {
-        auto t = std::make_unique<TFace>();
-        t->index = faceMapCounter_;
-        t->a = faceMapVertexCounter_;
-        t->b = faceMapVertexCounter_ + 1;
-        t->c = faceMapVertexCounter_ + 2;
-        if (mesh_) mesh_->addTFace(std::move(t));
+        TFace t;
+        t.index = faceMapCounter_;
+        t.a = faceMapVertexCounter_;
+        t.b = faceMapVertexCounter_ + 1;
+        t.c = faceMapVertexCounter_ + 2;
+        if (mesh_) mesh_->addTFace(t);
         ++faceMapCounter_;
         skipLine(in_);
     } else if (word == "MESH_FACEMAPVERT") {
-        auto t = std::make_unique<TVertex>();
-        t->index = faceMapVertexCounter_;
-        t->u = scanFloat(in_);
-        t->v = scanFloat(in_);
-        t->w = scanFloat(in_);
+        TVertex t;
+        t.index = faceMapVertexCounter_;
+        t.u = scanFloat(in_);
+        t.v = scanFloat(in_);
+        t.w = scanFloat(in_);
         ++faceMapVertexCounter_;
         skipLine(in_);
-        if (mesh_) mesh_->addTVertex(std::move(t));
+        if (mesh_) mesh_->addTVertex(t);
     } else if (word == "MESH_FACENORMAL") {
-        auto n = std::make_unique<Normal>();
-        n->index = scanInt(in_);
-        n->x = scanFloat(in_);
-        n->y = scanFloat(in_);
-        n->z = scanFloat(in_);
-        if (mesh_) mesh_->addNormal(std::move(n));
+        Normal n;
+        n.index = scanInt(in_);
+        n.x = scanFloat(in_);
+        n.y = scanFloat(in_);
+        n.z = scanFloat(in_);
+        if (mesh_) mesh_->addNormal(n);
         skipLine(in_);
     } else if (word == "MATERIAL_REF") {
         int value = scanInt(in_);

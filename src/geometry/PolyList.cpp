@@ -45,14 +45,11 @@ void PolyList::reset() { polys.clear(); }
 void PolyList::createFromScene(const Scene& scene, LeftOut* leftOut) {
     polys.clear();
     for (int o = 0; o < scene.count(); ++o) {
-        const GeomObject* object = scene.at(o);
-        if (object == nullptr) continue;
-        for (const auto& facePtr : object->faces) {
-            const Face* face = facePtr.get();
-            if (face == nullptr) continue;
-            const Vertex* va = object->vertexAt(face->a);
-            const Vertex* vb = object->vertexAt(face->b);
-            const Vertex* vc = object->vertexAt(face->c);
+        const GeomObject& object = *scene.at(o);
+        for (const Face& face : object.faces) {
+            const Vertex* va = object.vertexAt(face.a);
+            const Vertex* vb = object.vertexAt(face.b);
+            const Vertex* vc = object.vertexAt(face.c);
             if (va == nullptr || vb == nullptr || vc == nullptr) {
                 if (leftOut != nullptr) ++leftOut->facesBadIndex;
                 continue;
@@ -62,12 +59,12 @@ void PolyList::createFromScene(const Scene& scene, LeftOut* leftOut) {
                 continue;
             }
             auto poly = std::make_unique<Poly>();
-            poly->addPoint(APoint(va->x, va->y, va->z, face->ua, face->va, face->red, face->green, face->blue));
-            poly->addPoint(APoint(vb->x, vb->y, vb->z, face->ub, face->vb, face->red, face->green, face->blue));
-            poly->addPoint(APoint(vc->x, vc->y, vc->z, face->uc, face->vc, face->red, face->green, face->blue));
-            poly->materialRef = face->materialRef;
-            poly->subMaterial = face->materialId;
-            poly->displayClass = face->displayClass;
+            poly->addPoint(APoint(va->x, va->y, va->z, face.ua, face.va, face.red, face.green, face.blue));
+            poly->addPoint(APoint(vb->x, vb->y, vb->z, face.ub, face.vb, face.red, face.green, face.blue));
+            poly->addPoint(APoint(vc->x, vc->y, vc->z, face.uc, face.vc, face.red, face.green, face.blue));
+            poly->materialRef = face.materialRef;
+            poly->subMaterial = face.materialId;
+            poly->displayClass = face.displayClass;
             poly->computePlane();
             if (!usablePlane(poly->plane)) {
                 if (leftOut != nullptr) ++leftOut->facesBadPlane;

@@ -1,7 +1,6 @@
 // The scene: all mesh objects in the order the parser completed them.
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "scene/GeomObject.h"
@@ -10,18 +9,18 @@ namespace ase2bzm {
 
 class Scene {
 public:
-    void add(std::unique_ptr<GeomObject> object) { objects_.push_back(std::move(object)); }
+    // The object as stored, which stays in place until the next add.
+    GeomObject& add(GeomObject object) { return objects_.emplace_back(std::move(object)); }
     int count() const { return static_cast<int>(objects_.size()); }
-    GeomObject* at(int position) const {
-        return position < 0 || position >= count() ? nullptr : objects_[position].get();
+    const GeomObject* at(int position) const {
+        return position < 0 || position >= count() ? nullptr : &objects_[static_cast<size_t>(position)];
     }
     void applyTextureFaces() {
-        for (auto& o : objects_)
-            if (o) o->applyTextureFaces();
+        for (GeomObject& o : objects_) o.applyTextureFaces();
     }
 
 private:
-    std::vector<std::unique_ptr<GeomObject>> objects_;
+    std::vector<GeomObject> objects_;
 };
 
 }  // namespace ase2bzm

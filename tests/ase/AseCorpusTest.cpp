@@ -121,7 +121,7 @@ TEST_F(AseCorpus, EveryFileGivesOnePolygonPerFaceWithExistingCorners) {
             ASSERT_EQ(got.vertices.size(), static_cast<size_t>(want[o].vertices));
             ASSERT_EQ(got.faces.size(), want[o].faces.size());
             for (size_t i = 0; i < got.faces.size(); ++i) {
-                const Face& f = *got.faces[i];
+                const Face& f = got.faces[i];
                 const ExpectedFace& w = want[o].faces[i];
                 ASSERT_EQ(f.a, w.a) << "face " << i;
                 ASSERT_EQ(f.b, w.b) << "face " << i;
@@ -158,7 +158,7 @@ TEST_F(AseCorpus, SubMaterialsFollowTheirMaterialAndOutOfRangeTextureVerticesAre
         // Its only texture face names texture vertices 7, 8 and 9 of three.
         ParsedScene p = parseText(readFile(corpusDir() / "assimp-invalid-uv-index.ase"));
         ASSERT_EQ(p.scene->count(), 1);
-        const Face& f = *p.scene->at(0)->faces.at(0);
+        const Face& f = p.scene->at(0)->faces.at(0);
         EXPECT_EQ(f.ua, 0.0f);
         EXPECT_EQ(f.va, 0.0f);
         EXPECT_EQ(f.ub, 0.0f);

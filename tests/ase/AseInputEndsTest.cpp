@@ -119,13 +119,13 @@ std::string describe(const ParsedScene& p) {
     }
     for (int o = 0; o < p.scene->count(); ++o) {
         const GeomObject& g = *p.scene->at(o);
-        for (const auto& v : g.vertices)
-            s << "vertex " << v->index << " " << v->x << " " << v->y << " " << v->z << "\n";
-        for (const auto& f : g.faces)
-            s << "face " << f->index << " " << f->a << " " << f->b << " " << f->c << " " << f->smoothing << " "
-              << f->materialId << " " << f->displayClass << " " << f->ua << " " << f->va << " " << f->ub << " " << f->vb
-              << " " << f->uc << " " << f->vc << " " << f->materialRef << " " << f->red << " " << f->green << " "
-              << f->blue << "\n";
+        for (const Vertex& v : g.vertices)
+            s << "vertex " << v.index << " " << v.x << " " << v.y << " " << v.z << "\n";
+        for (const Face& f : g.faces)
+            s << "face " << f.index << " " << f.a << " " << f.b << " " << f.c << " " << f.smoothing << " "
+              << f.materialId << " " << f.displayClass << " " << f.ua << " " << f.va << " " << f.ub << " " << f.vb
+              << " " << f.uc << " " << f.vc << " " << f.materialRef << " " << f.red << " " << f.green << " "
+              << f.blue << "\n";
         s << "tverts " << g.tvertices.size() << " tfaces " << g.tfaces.size() << " normals " << g.normals.size()
           << "\n";
     }
@@ -156,7 +156,7 @@ TEST_F(AseInputEnds, SmallSceneReadsAsWorkedOut) {
     const GeomObject& box = *p.scene->at(0);
     ASSERT_EQ(box.vertices.size(), 4u);
     ASSERT_EQ(box.faces.size(), 2u);
-    const Face& f1 = *box.faces[1];
+    const Face& f1 = box.faces[1];
     EXPECT_EQ(f1.smoothing, 1);
     EXPECT_EQ(f1.materialId, 0);
     EXPECT_EQ(f1.materialRef, 0);
@@ -167,7 +167,7 @@ TEST_F(AseInputEnds, SmallSceneReadsAsWorkedOut) {
     EXPECT_EQ(f1.vb, 1.0f);
     EXPECT_EQ(f1.uc, 0.0f);
     EXPECT_EQ(f1.vc, 1.0f);
-    const Face& other = *p.scene->at(1)->faces.at(0);
+    const Face& other = p.scene->at(1)->faces.at(0);
     EXPECT_EQ(other.displayClass, 4);
     EXPECT_EQ(other.materialId, 1);
     EXPECT_EQ(other.materialRef, -1);

@@ -168,7 +168,7 @@ TEST_P(FaceLines, FieldsAreReadByPosition) {
     ParsedScene p = parseText(std::string(kTriangleVertices) + fc.line + "\n", 6);
     ASSERT_EQ(p.scene->count(), 1);
     ASSERT_EQ(p.scene->at(0)->faces.size(), 1u);
-    const Face& f = *p.scene->at(0)->faces[0];
+    const Face& f = p.scene->at(0)->faces[0];
     EXPECT_EQ(f.index, fc.index);
     EXPECT_EQ(f.a, fc.a);
     EXPECT_EQ(f.b, fc.b);
@@ -207,7 +207,7 @@ TEST_F(AseParser, FaceLineWithoutMtlidSwallowsTheNextFace) {
                               "*MESH_FACE 0: A: 0 B: 1 C: 2 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 1\n"
                               "*MESH_FACE 1: A: 2 B: 1 C: 0 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 0\n");
     ASSERT_EQ(p.scene->at(0)->faces.size(), 1u);
-    EXPECT_EQ(p.scene->at(0)->faces[0]->materialId, 1);
+    EXPECT_EQ(p.scene->at(0)->faces[0].materialId, 1);
 }
 
 TEST_F(AseParser, OnlyFacesWhoseCornersExistBecomePolygons) {
@@ -291,9 +291,9 @@ TEST_F(AseParser, DisplayClassCarriesOverUntilChanged) {
                               "*DISPLAY_CLASS 8 trailing words\n"
                               "*MESH_FACE 1: A: 2 B: 1 C: 0 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 0\n");
     ASSERT_EQ(p.scene->count(), 2);
-    EXPECT_EQ(p.scene->at(0)->faces[0]->displayClass, 3);
-    EXPECT_EQ(p.scene->at(1)->faces[0]->displayClass, 7);
-    EXPECT_EQ(p.scene->at(1)->faces[1]->displayClass, 8);
+    EXPECT_EQ(p.scene->at(0)->faces[0].displayClass, 3);
+    EXPECT_EQ(p.scene->at(1)->faces[0].displayClass, 7);
+    EXPECT_EQ(p.scene->at(1)->faces[1].displayClass, 8);
     ASSERT_EQ(p.polyList->count(), 3);
     EXPECT_EQ(p.polyList->at(1)->displayClass, 7);
 }
@@ -302,7 +302,7 @@ TEST_F(AseParser, DisplayClassStartsFromTheGivenValue) {
     ParsedScene p = parseText(std::string(kTriangleVertices) +
                                   "*MESH_FACE 0: A: 0 B: 1 C: 2 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 0\n",
                               5);
-    EXPECT_EQ(p.scene->at(0)->faces[0]->displayClass, 5);
+    EXPECT_EQ(p.scene->at(0)->faces[0].displayClass, 5);
 }
 
 struct Segment {
@@ -403,7 +403,7 @@ TEST_F(AseParser, LineObjectVerticesArePolylinePointsUntilTheNextGeomObject) {
     ASSERT_EQ(p.scene->count(), 2);
     EXPECT_EQ(p.scene->at(0)->vertices.size(), 3u);
     ASSERT_EQ(p.scene->at(1)->vertices.size(), 1u);
-    EXPECT_EQ(p.scene->at(1)->vertices[0]->x, 5.0f);
+    EXPECT_EQ(p.scene->at(1)->vertices[0].x, 5.0f);
 }
 
 // The closing brace ends nothing: mesh keywords in later blocks act on the last GEOMOBJECT begun.
@@ -429,11 +429,11 @@ TEST_F(AseParser, KeywordsInLaterBlocksActOnTheLastGeomObject) {
     const GeomObject& o = *p.scene->at(0);
     EXPECT_EQ(o.vertices.size(), 4u);
     ASSERT_EQ(o.faces.size(), 2u);
-    for (const auto& f : o.faces) {
-        EXPECT_EQ(f->materialRef, 4);
-        EXPECT_EQ(f->red, 0.25f);
-        EXPECT_EQ(f->green, 0.5f);
-        EXPECT_EQ(f->blue, 0.75f);
+    for (const Face& f : o.faces) {
+        EXPECT_EQ(f.materialRef, 4);
+        EXPECT_EQ(f.red, 0.25f);
+        EXPECT_EQ(f.green, 0.5f);
+        EXPECT_EQ(f.blue, 0.75f);
     }
     expectSegments(*p.lineList, {{0, 0, 0, 1, 1, 1, 0.25f, 0.5f, 0.75f}});
     ASSERT_EQ(p.polyList->count(), 2);
@@ -452,14 +452,14 @@ TEST_F(AseParser, MaterialRefAndColourReachOnlyFacesAlreadyRead) {
 )");
     const GeomObject& o = *p.scene->at(0);
     ASSERT_EQ(o.faces.size(), 2u);
-    EXPECT_EQ(o.faces[0]->materialRef, 2);
-    EXPECT_EQ(o.faces[0]->red, 0.5f);
-    EXPECT_EQ(o.faces[0]->green, 0.25f);
-    EXPECT_EQ(o.faces[0]->blue, 0.0f);
-    EXPECT_EQ(o.faces[1]->materialRef, -1);
-    EXPECT_EQ(o.faces[1]->red, 1.0f);
-    EXPECT_EQ(o.faces[1]->green, 1.0f);
-    EXPECT_EQ(o.faces[1]->blue, 1.0f);
+    EXPECT_EQ(o.faces[0].materialRef, 2);
+    EXPECT_EQ(o.faces[0].red, 0.5f);
+    EXPECT_EQ(o.faces[0].green, 0.25f);
+    EXPECT_EQ(o.faces[0].blue, 0.0f);
+    EXPECT_EQ(o.faces[1].materialRef, -1);
+    EXPECT_EQ(o.faces[1].red, 1.0f);
+    EXPECT_EQ(o.faces[1].green, 1.0f);
+    EXPECT_EQ(o.faces[1].blue, 1.0f);
 }
 
 struct VolumeCase {
@@ -576,18 +576,18 @@ TEST_F(AseParser, FaceMapsPointAtTheFaceMapVerticesReadSoFar) {
     ASSERT_EQ(o.tfaces.size(), 3u);
     ASSERT_EQ(o.tvertices.size(), 9u);
     for (int i = 0; i < 9; ++i) {
-        EXPECT_EQ(o.tvertices[i]->index, i);
-        EXPECT_EQ(o.tvertices[i]->u, static_cast<float>(i));
-        EXPECT_EQ(o.tvertices[i]->w, 0.5f);
+        EXPECT_EQ(o.tvertices[i].index, i);
+        EXPECT_EQ(o.tvertices[i].u, static_cast<float>(i));
+        EXPECT_EQ(o.tvertices[i].w, 0.5f);
     }
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE("face " + std::to_string(i));
-        const TFace& t = *o.tfaces[i];
+        const TFace& t = o.tfaces[i];
         EXPECT_EQ(t.index, i);
         EXPECT_EQ(t.a, 3 * i);
         EXPECT_EQ(t.b, 3 * i + 1);
         EXPECT_EQ(t.c, 3 * i + 2);
-        const Face& f = *o.faces[i];
+        const Face& f = o.faces[i];
         EXPECT_EQ(f.ua, static_cast<float>(3 * i));
         EXPECT_EQ(f.va, static_cast<float>(10 + 3 * i));
         EXPECT_EQ(f.ub, static_cast<float>(3 * i + 1));
@@ -597,10 +597,10 @@ TEST_F(AseParser, FaceMapsPointAtTheFaceMapVerticesReadSoFar) {
     const GeomObject& second = *p.scene->at(1);
     ASSERT_EQ(second.tfaces.size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(second.tfaces[i]->index, i);
-        EXPECT_EQ(second.tfaces[i]->a, 0);
-        EXPECT_EQ(second.tfaces[i]->b, 1);
-        EXPECT_EQ(second.tfaces[i]->c, 2);
+        EXPECT_EQ(second.tfaces[i].index, i);
+        EXPECT_EQ(second.tfaces[i].a, 0);
+        EXPECT_EQ(second.tfaces[i].b, 1);
+        EXPECT_EQ(second.tfaces[i].c, 2);
     }
 }
 
@@ -621,15 +621,15 @@ TEST_F(AseParser, TextureFacesPairWithFacesByPosition) {
 )");
     const GeomObject& o = *p.scene->at(0);
     ASSERT_EQ(o.tfaces.size(), 2u);
-    EXPECT_EQ(o.tfaces[0]->index, 7);
-    const Face& f0 = *o.faces[0];
+    EXPECT_EQ(o.tfaces[0].index, 7);
+    const Face& f0 = o.faces[0];
     EXPECT_EQ(f0.ua, 4.0f);
     EXPECT_EQ(f0.va, 5.0f);
     EXPECT_EQ(f0.ub, 2.0f);
     EXPECT_EQ(f0.vb, 3.0f);
     EXPECT_EQ(f0.uc, 0.75f);
     EXPECT_EQ(f0.vc, 1.0f);
-    const Face& f1 = *o.faces[1];
+    const Face& f1 = o.faces[1];
     EXPECT_EQ(f1.ua, 0.5f);
     EXPECT_EQ(f1.va, 0.25f);
     EXPECT_EQ(f1.ub, 0.75f);

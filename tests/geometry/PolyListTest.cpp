@@ -62,56 +62,54 @@ TEST(ClipperMark, NeedsACupboardAndIsNeverCleared) {
     EXPECT_EQ(list.at(4)->clipper, 1);
 }
 
-std::unique_ptr<Face> face(int a, int b, int c) {
-    auto f = std::make_unique<Face>();
-    f->a = a;
-    f->b = b;
-    f->c = c;
+Face face(int a, int b, int c) {
+    Face f;
+    f.a = a;
+    f.b = b;
+    f.c = c;
     return f;
 }
 
-std::unique_ptr<Vertex> vertex(float x, float y, float z) {
-    auto v = std::make_unique<Vertex>();
-    v->x = x;
-    v->y = y;
-    v->z = z;
+Vertex vertex(float x, float y, float z) {
+    Vertex v;
+    v.x = x;
+    v.y = y;
+    v.z = z;
     return v;
 }
 
 TEST(CreateFromScene, OneTrianglePerFaceWithThreeExistingCorners) {
     Scene scene;
-    auto first = std::make_unique<GeomObject>();
-    first->addVertex(vertex(0, 0, 0));
-    first->addVertex(vertex(1, 0, 0));
-    first->addVertex(vertex(0, 1, 0));
-    first->addVertex(vertex(2, 0, 0));
+    GeomObject first;
+    first.addVertex(vertex(0, 0, 0));
+    first.addVertex(vertex(1, 0, 0));
+    first.addVertex(vertex(0, 1, 0));
+    first.addVertex(vertex(2, 0, 0));
     auto textured = face(0, 1, 2);
-    textured->ua = 0.125f;
-    textured->va = 0.25f;
-    textured->ub = 0.5f;
-    textured->vb = 0.75f;
-    textured->uc = 1;
-    textured->vc = 2;
-    textured->red = 0.1f;
-    textured->green = 0.2f;
-    textured->blue = 0.3f;
-    textured->materialRef = 3;
-    textured->materialId = 1;
-    textured->displayClass = 5;
-    first->addFace(std::move(textured));
-    first->addFace(face(0, 1, 4));   // 4 is the vertex count: skipped
-    first->addFace(face(-1, 1, 2));  // skipped
-    first->addFace(nullptr);
-    first->addFace(face(2, 1, 0));
-    first->addFace(face(0, 1, 3));  // collinear: still a polygon
+    textured.ua = 0.125f;
+    textured.va = 0.25f;
+    textured.ub = 0.5f;
+    textured.vb = 0.75f;
+    textured.uc = 1;
+    textured.vc = 2;
+    textured.red = 0.1f;
+    textured.green = 0.2f;
+    textured.blue = 0.3f;
+    textured.materialRef = 3;
+    textured.materialId = 1;
+    textured.displayClass = 5;
+    first.addFace(textured);
+    first.addFace(face(0, 1, 4));   // 4 is the vertex count: skipped
+    first.addFace(face(-1, 1, 2));  // skipped
+    first.addFace(face(2, 1, 0));
+    first.addFace(face(0, 1, 3));  // collinear: still a polygon
     scene.add(std::move(first));
-    scene.add(nullptr);
-    scene.add(std::make_unique<GeomObject>());
-    auto last = std::make_unique<GeomObject>();
-    last->addVertex(vertex(0, 0, 2));
-    last->addVertex(vertex(1, 0, 2));
-    last->addVertex(vertex(0, 1, 2));
-    last->addFace(face(0, 1, 2));
+    scene.add(GeomObject{});
+    GeomObject last;
+    last.addVertex(vertex(0, 0, 2));
+    last.addVertex(vertex(1, 0, 2));
+    last.addVertex(vertex(0, 1, 2));
+    last.addFace(face(0, 1, 2));
     scene.add(std::move(last));
 
     PolyList list;

@@ -2,32 +2,32 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <memory>
+#include <utility>
 
 #include "scene/Scene.h"
 
 namespace ase2bzm {
 namespace {
 
-std::unique_ptr<Vertex> vertex(float x) {
-    auto v = std::make_unique<Vertex>();
-    v->x = x;
+Vertex vertex(float x) {
+    Vertex v;
+    v.x = x;
     return v;
 }
 
-std::unique_ptr<TVertex> tvertex(float u, float v) {
-    auto t = std::make_unique<TVertex>();
-    t->u = u;
-    t->v = v;
+TVertex tvertex(float u, float v) {
+    TVertex t;
+    t.u = u;
+    t.v = v;
     return t;
 }
 
-std::unique_ptr<TFace> tface(int a, int b, int c, int index = 0) {
-    auto t = std::make_unique<TFace>();
-    t->index = index;
-    t->a = a;
-    t->b = b;
-    t->c = c;
+TFace tface(int a, int b, int c, int index = 0) {
+    TFace t;
+    t.index = index;
+    t.a = a;
+    t.b = b;
+    t.c = c;
     return t;
 }
 
@@ -37,7 +37,7 @@ void addTVertices(GeomObject& o, int count) {
 }
 
 void addFaces(GeomObject& o, int count) {
-    for (int i = 0; i < count; ++i) o.addFace(std::make_unique<Face>());
+    for (int i = 0; i < count; ++i) o.addFace(Face{});
 }
 
 TEST(SceneRecords, DefaultsAreTheUnsetMarkers) {
@@ -75,8 +75,8 @@ TEST(SceneRecords, PositionLookupsAreBoundedOnBothSides) {
     for (Case c : {Case{INT_MIN, false, false}, Case{-1, false, false}, Case{0, true, true}, Case{1, true, true},
                    Case{2, true, false}, Case{3, true, false}, Case{4, false, false}, Case{INT_MAX, false, false}}) {
         SCOPED_TRACE(c.position);
-        Vertex* v = o.vertexAt(c.position);
-        TVertex* t = o.tvertexAt(c.position);
+        const Vertex* v = o.vertexAt(c.position);
+        const TVertex* t = o.tvertexAt(c.position);
         ASSERT_EQ(v != nullptr, c.vertex);
         ASSERT_EQ(t != nullptr, c.tvertex);
         if (v) {
@@ -98,16 +98,16 @@ TEST(SceneRecords, SettingsReachOnlyTheFacesHeldAtTheCall) {
     o.setColour(0.25f, 0.5f, 0.75f);
     addFaces(o, 1);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(o.faces[i]->materialRef, 2);
-        EXPECT_EQ(o.faces[i]->red, 0.25f);
-        EXPECT_EQ(o.faces[i]->green, 0.5f);
-        EXPECT_EQ(o.faces[i]->blue, 0.75f);
+        EXPECT_EQ(o.faces[i].materialRef, 2);
+        EXPECT_EQ(o.faces[i].red, 0.25f);
+        EXPECT_EQ(o.faces[i].green, 0.5f);
+        EXPECT_EQ(o.faces[i].blue, 0.75f);
     }
-    EXPECT_EQ(o.faces[2]->materialRef, -1);
-    EXPECT_EQ(o.faces[2]->red, 1.0f);
-    EXPECT_EQ(o.faces[2]->blue, 1.0f);
+    EXPECT_EQ(o.faces[2].materialRef, -1);
+    EXPECT_EQ(o.faces[2].red, 1.0f);
+    EXPECT_EQ(o.faces[2].blue, 1.0f);
     o.setMaterialRef(5);  // a later call reaches every face held then, the earlier ones included
-    for (const auto& f : o.faces) EXPECT_EQ(f->materialRef, 5);
+    for (const Face& f : o.faces) EXPECT_EQ(f.materialRef, 5);
 }
 
 void expectCorners(const Face& f, float ua, float va, float ub, float vb, float uc, float vc) {
@@ -128,10 +128,10 @@ TEST(SceneRecords, MoreFacesThanTextureFacesLeavesTheRestAtZero) {
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
         float k = static_cast<float>(3 * i);
-        expectCorners(*o.faces[i], k, 100 + k, k + 1, 101 + k, k + 2, 102 + k);
+        expectCorners(o.faces[i], k, 100 + k, k + 1, 101 + k, k + 2, 102 + k);
     }
-    expectCorners(*o.faces[10], 0, 0, 0, 0, 0, 0);
-    expectCorners(*o.faces[11], 0, 0, 0, 0, 0, 0);
+    expectCorners(o.faces[10], 0, 0, 0, 0, 0, 0);
+    expectCorners(o.faces[11], 0, 0, 0, 0, 0, 0);
 }
 
 TEST(SceneRecords, TextureFacePairingCases) {
@@ -141,7 +141,7 @@ TEST(SceneRecords, TextureFacePairingCases) {
         addFaces(o, 1);
         o.addTFace(tface(0, 0, 0));
         o.applyTextureFaces();
-        expectCorners(*o.faces[0], 0, 0, 0, 0, 0, 0);
+        expectCorners(o.faces[0], 0, 0, 0, 0, 0, 0);
     }
     {
         // No texture faces.
@@ -149,7 +149,7 @@ TEST(SceneRecords, TextureFacePairingCases) {
         addFaces(o, 1);
         addTVertices(o, 3);
         o.applyTextureFaces();
-        expectCorners(*o.faces[0], 0, 0, 0, 0, 0, 0);
+        expectCorners(o.faces[0], 0, 0, 0, 0, 0, 0);
     }
     {
         // Corner B names texture vertex 99 of 50; a corner left at -1 names none either.
@@ -159,8 +159,8 @@ TEST(SceneRecords, TextureFacePairingCases) {
         o.addTFace(tface(4, 99, 49));
         o.addTFace(tface(-1, 2, -1));
         o.applyTextureFaces();
-        expectCorners(*o.faces[0], 4, 104, 0, 0, 49, 149);
-        expectCorners(*o.faces[1], 0, 0, 2, 102, 0, 0);
+        expectCorners(o.faces[0], 4, 104, 0, 0, 49, 149);
+        expectCorners(o.faces[1], 0, 0, 2, 102, 0, 0);
     }
     {
         // Pairing is by position: the texture faces' own numbers are ignored.
@@ -170,8 +170,8 @@ TEST(SceneRecords, TextureFacePairingCases) {
         o.addTFace(tface(3, 4, 5, 1));
         o.addTFace(tface(0, 1, 2, 0));
         o.applyTextureFaces();
-        expectCorners(*o.faces[0], 3, 103, 4, 104, 5, 105);
-        expectCorners(*o.faces[1], 0, 100, 1, 101, 2, 102);
+        expectCorners(o.faces[0], 3, 103, 4, 104, 5, 105);
+        expectCorners(o.faces[1], 0, 100, 1, 101, 2, 102);
     }
     {
         // More texture faces than faces: the extra ones are unused.
@@ -181,7 +181,7 @@ TEST(SceneRecords, TextureFacePairingCases) {
         o.addTFace(tface(2, 1, 0));
         o.addTFace(tface(0, 0, 0));
         o.applyTextureFaces();
-        expectCorners(*o.faces[0], 2, 102, 1, 101, 0, 100);
+        expectCorners(o.faces[0], 2, 102, 1, 101, 0, 100);
     }
 }
 
@@ -190,10 +190,10 @@ TEST(SceneRecords, SceneKeepsObjectsInOrderAndPairsTexturesInEach) {
     EXPECT_EQ(scene.count(), 0);
     EXPECT_EQ(scene.at(0), nullptr);
     for (int n = 0; n < 3; ++n) {
-        auto o = std::make_unique<GeomObject>();
-        addFaces(*o, 1);
-        addTVertices(*o, 3 + n);
-        o->addTFace(tface(n, n + 1, n + 2));
+        GeomObject o;
+        addFaces(o, 1);
+        addTVertices(o, 3 + n);
+        o.addTFace(tface(n, n + 1, n + 2));
         scene.add(std::move(o));
     }
     ASSERT_EQ(scene.count(), 3);
@@ -204,7 +204,7 @@ TEST(SceneRecords, SceneKeepsObjectsInOrderAndPairsTexturesInEach) {
         SCOPED_TRACE(n);
         ASSERT_EQ(scene.at(n)->tvertices.size(), static_cast<size_t>(3 + n));
         float k = static_cast<float>(n);
-        expectCorners(*scene.at(n)->faces[0], k, 100 + k, k + 1, 101 + k, k + 2, 102 + k);
+        expectCorners(scene.at(n)->faces[0], k, 100 + k, k + 1, 101 + k, k + 2, 102 + k);
     }
 }
 
