@@ -121,8 +121,8 @@ private:
     bool hasPrevious_ = false;
     float prevX_ = 0, prevY_ = 0, prevZ_ = 0;
     float lineRed_ = 0.75f, lineGreen_ = 0.5f, lineBlue_ = 1.0f;
-    // The volume being read; once handed to the collisions it is only referred to.
-    std::unique_ptr<Volume> pendingVolume_;
+    // The volume being read; once handed to the collisions it is only referred to, until the next one begins.
+    std::optional<Volume> pendingVolume_;
     Volume* volume_ = nullptr;
     // Counts down in wrapping 32-bit arithmetic: a declared -2^31 wraps to 2^31 - 1 at its first plane,
     // so that volume, like any whose count is never met, stays out.
@@ -257,8 +257,8 @@ void Parser::keyword(const std::string& word) {
         noteVolumeLeftOut();
         volumeDeclared_ = planesRemaining_;
         ++volumeNumber_;
-        pendingVolume_ = std::make_unique<Volume>();
-        volume_ = pendingVolume_.get();
+        pendingVolume_.emplace();
+        volume_ = &*pendingVolume_;
     } else if (word == "COLLISION_PLANE") {
         int number = scanInt(in_);
         float a = scanFloat(in_);
@@ -266,16 +266,19 @@ void Parser::keyword(const std::string& word) {
         float c = scanFloat(in_);
         float d = scanFloat(in_);
         skipLine(in_);
-        auto plane = std::make_unique<VolumePlane>();
-        plane->number = number;
-        plane->a = a;
-        plane->b = b;
-        plane->c = c;
-        plane->d = d;
+        VolumePlane plane;
+        plane.number = number;
+        plane.a = a;
+        plane.b = b;
+        plane.c = c;
+        plane.d = d;
         planesRemaining_ = static_cast<int32_t>(static_cast<uint32_t>(planesRemaining_) - 1u);
-        if (volume_) volume_->Add(std::move(plane));
+        if (volume_) volume_->Add(plane);
         // Planes beyond the announced count join the volume already handed over.
-        if (planesRemaining_ <= 0 && pendingVolume_) out_.collisions->Add(std::move(pendingVolume_));
+        if (planesRemaining_ <= 0 && pendingVolume_) {
+            volume_ = &out_.collisions->Add(std::move(*pendingVolume_));
+            pendingVolume_.reset();
+        }
     } else if (word == "SHAPE_VERTEXCOUNT") {
         skipLine(in_);
         lineMode_ = true;

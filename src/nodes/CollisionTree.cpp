@@ -11,14 +11,14 @@ namespace ase2bzm {
 std::unique_ptr<Node> BuildTree(const Collisions& collisions) {
     auto root = std::make_unique<Node4>();
     for (int volumeIndex = 0; volumeIndex < collisions.Count(); ++volumeIndex) {
-        const Volume* volume = collisions.At(volumeIndex);
+        const Volume& volume = collisions.At(volumeIndex);
         auto v = std::make_unique<Node4>();
-        for (int i = 0; i < volume->Count(); ++i) {
-            const VolumePlane* p = volume->At(i);
+        for (int i = 0; i < volume.Count(); ++i) {
+            const VolumePlane& p = volume.At(i);
             auto n = std::make_unique<Node10>();
-            n->AddNumber(p->number);
+            n->AddNumber(p.number);
             auto s = std::make_unique<Node6>();
-            s->plane = p->plane;
+            s->plane = p.plane;
             s->a = std::move(n);
             v->AddChild(std::move(s));
         }

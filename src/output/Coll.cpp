@@ -10,14 +10,14 @@ Collisions::Collisions() = default;
 Collisions::~Collisions() = default;
 
 void Volume::AddPlanes(ZertexList* planes) {
-    for (auto& p : planes_) {
-        Zertex temporary(p->d, p->a, p->b, p->c, 0);
-        p->plane = planes->AddPlane(temporary);
+    for (VolumePlane& p : planes_) {
+        Zertex temporary(p.d, p.a, p.b, p.c, 0);
+        p.plane = planes->AddPlane(temporary);
     }
 }
 
 void Collisions::AddPlanes(ZertexList* planes) {
-    for (auto& v : volumes_) v->AddPlanes(planes);
+    for (Volume& v : volumes_) v.AddPlanes(planes);
 }
 
 }  // namespace ase2bzm

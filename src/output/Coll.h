@@ -18,12 +18,12 @@ struct VolumePlane {
 class Volume {
 public:
     int Count() const { return static_cast<int>(planes_.size()); }
-    VolumePlane* At(int i) const { return planes_[static_cast<size_t>(i)].get(); }
-    void Add(std::unique_ptr<VolumePlane> plane) { planes_.push_back(std::move(plane)); }
+    const VolumePlane& At(int i) const { return planes_[static_cast<size_t>(i)]; }
+    void Add(const VolumePlane& plane) { planes_.push_back(plane); }
     void AddPlanes(ZertexList* planes);
 
 private:
-    std::vector<std::unique_ptr<VolumePlane>> planes_;
+    std::vector<VolumePlane> planes_;
 };
 
 class Collisions {
@@ -31,12 +31,13 @@ public:
     Collisions();
     ~Collisions();
     int Count() const { return static_cast<int>(volumes_.size()); }
-    Volume* At(int i) const { return volumes_[static_cast<size_t>(i)].get(); }
-    void Add(std::unique_ptr<Volume> volume) { volumes_.push_back(std::move(volume)); }
+    const Volume& At(int i) const { return volumes_[static_cast<size_t>(i)]; }
+    // The volume as stored, which stays in place until the next Add.
+    Volume& Add(Volume volume) { return volumes_.emplace_back(std::move(volume)); }
     void AddPlanes(ZertexList* planes);
 
 private:
-    std::vector<std::unique_ptr<Volume>> volumes_;
+    std::vector<Volume> volumes_;
 };
 
 }  // namespace ase2bzm

@@ -134,8 +134,8 @@ std::string describe(const ParsedScene& p) {
         s << "line " << l.x1 << " " << l.y1 << " " << l.z1 << " " << l.x2 << " " << l.y2 << " " << l.z2 << "\n";
     }
     for (int v = 0; v < p.collisions->Count(); ++v)
-        for (int i = 0; i < p.collisions->At(v)->Count(); ++i) {
-            const VolumePlane& pl = *p.collisions->At(v)->At(i);
+        for (int i = 0; i < p.collisions->At(v).Count(); ++i) {
+            const VolumePlane& pl = p.collisions->At(v).At(i);
             s << "plane " << v << " " << pl.number << " " << pl.a << " " << pl.b << " " << pl.c << " " << pl.d << "\n";
         }
     s << "polys " << p.polyList->count() << "\n";
@@ -174,8 +174,8 @@ TEST_F(AseInputEnds, SmallSceneReadsAsWorkedOut) {
     EXPECT_EQ(p.polyList->count(), 3);
     EXPECT_EQ(p.lineList->Count(), 2);
     ASSERT_EQ(p.collisions->Count(), 1);
-    EXPECT_EQ(p.collisions->At(0)->Count(), 2);
-    EXPECT_EQ(p.collisions->At(0)->At(1)->a, -1.0f);
+    EXPECT_EQ(p.collisions->At(0).Count(), 2);
+    EXPECT_EQ(p.collisions->At(0).At(1).a, -1.0f);
 }
 
 TEST_F(AseInputEnds, LineEndStylesAndMissingFinalLineFeedReadTheSame) {

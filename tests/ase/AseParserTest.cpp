@@ -479,7 +479,7 @@ TEST_P(CollisionVolumes, VolumesHandedOverOnceWithAllTheirPlanes) {
     std::vector<std::vector<int>> got;
     for (int v = 0; v < p.collisions->Count(); ++v) {
         got.emplace_back();
-        for (int i = 0; i < p.collisions->At(v)->Count(); ++i) got.back().push_back(p.collisions->At(v)->At(i)->number);
+        for (int i = 0; i < p.collisions->At(v).Count(); ++i) got.back().push_back(p.collisions->At(v).At(i).number);
     }
     EXPECT_EQ(got, GetParam().planeNumbers);
     EXPECT_EQ(p.leftOut.volumes, GetParam().leftOut);
@@ -530,15 +530,15 @@ TEST_F(AseParser, CollisionPlaneValuesInLineOrder) {
         "*COLLISION_PLANES 2\n*COLLISION_PLANE 3\t1.0000\t0.0000\t-0.5000\t-5.0000 *MESH_VERTEX\n"
         "*COLLISION_PLANE 4\t0.0000\t1.0000\t0.0000\t2.5000\n");
     ASSERT_EQ(p.collisions->Count(), 1);
-    const Volume& v = *p.collisions->At(0);
+    const Volume& v = p.collisions->At(0);
     ASSERT_EQ(v.Count(), 2);
-    EXPECT_EQ(v.At(0)->number, 3);
-    EXPECT_EQ(v.At(0)->a, 1.0f);
-    EXPECT_EQ(v.At(0)->b, 0.0f);
-    EXPECT_EQ(v.At(0)->c, -0.5f);
-    EXPECT_EQ(v.At(0)->d, -5.0f);
-    EXPECT_EQ(v.At(0)->plane, -1);
-    EXPECT_EQ(v.At(1)->d, 2.5f);
+    EXPECT_EQ(v.At(0).number, 3);
+    EXPECT_EQ(v.At(0).a, 1.0f);
+    EXPECT_EQ(v.At(0).b, 0.0f);
+    EXPECT_EQ(v.At(0).c, -0.5f);
+    EXPECT_EQ(v.At(0).d, -5.0f);
+    EXPECT_EQ(v.At(0).plane, -1);
+    EXPECT_EQ(v.At(1).d, 2.5f);
 }
 
 TEST_F(AseParser, FaceMapsPointAtTheFaceMapVerticesReadSoFar) {

@@ -67,9 +67,9 @@ TEST(ConvertScene, OnePolygonBecomesATreeAndTheCollisionPlanesFollowItsPlane) {
 
     ASSERT_NE(c.collisions, nullptr);
     ASSERT_EQ(c.collisions->Count(), 1);
-    ASSERT_EQ(c.collisions->At(0)->Count(), 2);
-    EXPECT_EQ(c.collisions->At(0)->At(0)->plane, 1);
-    EXPECT_EQ(c.collisions->At(0)->At(1)->plane, 2);
+    ASSERT_EQ(c.collisions->At(0).Count(), 2);
+    EXPECT_EQ(c.collisions->At(0).At(0).plane, 1);
+    EXPECT_EQ(c.collisions->At(0).At(1).plane, 2);
     EXPECT_EQ(c.planes.At(1)->x, 1);
     EXPECT_EQ(c.planes.At(1)->w, -4);
     EXPECT_EQ(c.planes.At(2)->x, -1);
@@ -89,8 +89,8 @@ TEST(ConvertScene, WithoutPolygonsThereIsNoTreeButTheVolumesArePooled) {
     ASSERT_EQ(c.planes.Count(), 2);
     ASSERT_NE(c.collisions, nullptr);
     ASSERT_EQ(c.collisions->Count(), 1);
-    EXPECT_EQ(c.collisions->At(0)->At(0)->plane, 0);
-    EXPECT_EQ(c.collisions->At(0)->At(1)->plane, 1);
+    EXPECT_EQ(c.collisions->At(0).At(0).plane, 0);
+    EXPECT_EQ(c.collisions->At(0).At(1).plane, 1);
 }
 
 }  // namespace

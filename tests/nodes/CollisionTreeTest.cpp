@@ -1,7 +1,7 @@
 // Tests of the collision subtree's layout: sizes, record order and offsets.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <utility>
 
 #include "nodes/CollisionTree.h"
 #include "output/Coll.h"
@@ -15,21 +15,21 @@ using test::bytesWritten;
 using test::W;
 using test::wordsOf;
 
-std::unique_ptr<VolumePlane> plane(int number, float a, float b, float c, float d) {
-    auto p = std::make_unique<VolumePlane>();
-    p->number = number;
-    p->a = a;
-    p->b = b;
-    p->c = c;
-    p->d = d;
+VolumePlane plane(int number, float a, float b, float c, float d) {
+    VolumePlane p;
+    p.number = number;
+    p.a = a;
+    p.b = b;
+    p.c = c;
+    p.d = d;
     return p;
 }
 
 void addVolumes(Collisions& collisions, std::initializer_list<int> planeCounts) {
     int number = 0;
     for (int n : planeCounts) {
-        auto v = std::make_unique<Volume>();
-        for (int i = 0; i < n; ++i) v->Add(plane(number++, 1, 0, 0, 0));
+        Volume v;
+        for (int i = 0; i < n; ++i) v.Add(plane(number++, 1, 0, 0, 0));
         collisions.Add(std::move(v));
     }
 }
@@ -51,11 +51,11 @@ TEST(Collisions, OneVolumeOnePlaneWrittenAtHundred) {
     planes.Add(0, 0, 1, 0);
     planes.Add(0, 1, 0, 0);
     Collisions collisions;
-    auto v = std::make_unique<Volume>();
-    v->Add(plane(77, 0, 0, 1, -3));
+    Volume v;
+    v.Add(plane(77, 0, 0, 1, -3));
     collisions.Add(std::move(v));
     collisions.AddPlanes(&planes);
-    ASSERT_EQ(collisions.At(0)->At(0)->plane, 2);
+    ASSERT_EQ(collisions.At(0).At(0).plane, 2);
 
     int root = -1;
     auto bytes = bytesWritten([&](std::FILE* f) { root = WriteTree(collisions, f, 100, &vertices, &planes); });
@@ -69,11 +69,11 @@ TEST(Collisions, OneVolumeOnePlaneWrittenAtHundred) {
 TEST(Collisions, EqualPlanesAndAnEmptyVolumeLayout) {
     ZertexList vertices, planes;
     Collisions collisions;
-    auto v = std::make_unique<Volume>();
-    v->Add(plane(10, 0, 1, 0, 4));
-    v->Add(plane(11, 0, 1, 0, 4));
+    Volume v;
+    v.Add(plane(10, 0, 1, 0, 4));
+    v.Add(plane(11, 0, 1, 0, 4));
     collisions.Add(std::move(v));
-    collisions.Add(std::make_unique<Volume>());
+    collisions.Add(Volume{});
     collisions.AddPlanes(&planes);
     ASSERT_EQ(planes.Count(), 1);
 

@@ -42,13 +42,13 @@ TEST(LineList, AddVerticesEntersEndsInOrderOnce) {
     EXPECT_EQ(vertices.Count(), 5);
 }
 
-std::unique_ptr<VolumePlane> plane(int number, float a, float b, float c, float d) {
-    auto p = std::make_unique<VolumePlane>();
-    p->number = number;
-    p->a = a;
-    p->b = b;
-    p->c = c;
-    p->d = d;
+VolumePlane plane(int number, float a, float b, float c, float d) {
+    VolumePlane p;
+    p.number = number;
+    p.a = a;
+    p.b = b;
+    p.c = c;
+    p.d = d;
     return p;
 }
 
@@ -67,22 +67,22 @@ TEST(Collisions, PlanesShareEqualPoolEntriesInVolumeOrder) {
     planes.Add(0, 0, 1, 0);  // a plane of the main tree: y = 0
 
     Collisions collisions;
-    auto first = std::make_unique<Volume>();
-    first->Add(plane(1, 1, 0, 0, -2));
-    first->Add(plane(2, 0, 1, 0, 0));  // equals the main-tree plane
-    auto second = std::make_unique<Volume>();
-    second->Add(plane(3, 0, 0, 1, 5));
-    second->Add(plane(4, 1, 0, 0, -2));  // equals the first collision plane
-    second->Add(plane(5, 0, 0, -1, 0));
+    Volume first;
+    first.Add(plane(1, 1, 0, 0, -2));
+    first.Add(plane(2, 0, 1, 0, 0));  // equals the main-tree plane
+    Volume second;
+    second.Add(plane(3, 0, 0, 1, 5));
+    second.Add(plane(4, 1, 0, 0, -2));  // equals the first collision plane
+    second.Add(plane(5, 0, 0, -1, 0));
     collisions.Add(std::move(first));
     collisions.Add(std::move(second));
     collisions.AddPlanes(&planes);
 
-    EXPECT_EQ(collisions.At(0)->At(0)->plane, 1);
-    EXPECT_EQ(collisions.At(0)->At(1)->plane, 0);
-    EXPECT_EQ(collisions.At(1)->At(0)->plane, 2);
-    EXPECT_EQ(collisions.At(1)->At(1)->plane, 1);
-    EXPECT_EQ(collisions.At(1)->At(2)->plane, 3);
+    EXPECT_EQ(collisions.At(0).At(0).plane, 1);
+    EXPECT_EQ(collisions.At(0).At(1).plane, 0);
+    EXPECT_EQ(collisions.At(1).At(0).plane, 2);
+    EXPECT_EQ(collisions.At(1).At(1).plane, 1);
+    EXPECT_EQ(collisions.At(1).At(2).plane, 3);
     ASSERT_EQ(planes.Count(), 4);
     // Held as w = d, x = a, y = b, z = c.
     const Zertex* e = planes.At(1);
