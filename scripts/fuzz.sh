@@ -1,23 +1,37 @@
 #!/bin/sh
-# Builds the BZM reader fuzz target with clang, seeds its corpus from converter outputs and runs it.
+# Builds a libFuzzer target with clang, seeds its corpus and runs it.
 #
-#   scripts/fuzz.sh [SECONDS]        default 600
+#   scripts/fuzz.sh [TARGET] [SECONDS]        TARGET bzm (default) or convert; SECONDS default 600
 #
-# Environment: BUILD_DIR (default build-fuzz in the checkout), CORPUS_DIR (default BUILD_DIR/corpus),
-# ASE2BZM_SHARED (default ../shared beside the checkout, for the scene generator), JOBS (default 4).
-# Inputs that crash, leak or take longer than 10 s land in BUILD_DIR/findings/.
+# bzm:     bytes as a BZM file through loading, every check and the dump; seeded with converter outputs.
+# convert: bytes as an ASE scene through the whole conversion, the file written to memory and then checked as
+#          bzmdump --check does; seeded with the examples, small generated scenes and the small corpus scenes.
+#
+# Environment: BUILD_DIR (default build-fuzz in the checkout), CORPUS_DIR (default BUILD_DIR/corpus for bzm,
+# BUILD_DIR/corpus-convert for convert), ASE2BZM_SHARED (default ../shared beside the checkout, for the scene
+# generator and the corpus), JOBS (default 4: build jobs and fuzzing processes).
+# Inputs that crash, leak or take longer than 10 s land in BUILD_DIR/findings/; the convert target's standard
+# error is closed while it runs, so run a finding again (BUILD_DIR/fuzz/convert_fuzz FILE) to see its report.
 set -eu
 
+target=bzm
+case ${1:-} in
+    bzm | convert) target=$1; shift ;;
+esac
 seconds=${1:-600}
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$repo/build-fuzz}
-corpus=${CORPUS_DIR:-$build/corpus}
 shared=${ASE2BZM_SHARED:-$repo/../shared}
 jobs=${JOBS:-4}
+if [ "$target" = bzm ]; then
+    corpus=${CORPUS_DIR:-$build/corpus}
+else
+    corpus=${CORPUS_DIR:-$build/corpus-convert}
+fi
 
 cmake -S "$repo" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DASE2BZM_FUZZ=ON -DASE2BZM_TESTS=OFF >/dev/null
-cmake --build "$build" --target bzm_fuzz ase2bzm -j "$jobs"
+cmake --build "$build" --target "${target}_fuzz" ase2bzm -j "$jobs"
 
 mkdir -p "$corpus" "$build/findings"
 work=$(mktemp -d)
@@ -32,22 +46,52 @@ convert() {  # convert SCENE.ase NAME
     fi
 }
 
+seed() {  # seed SCENE.ase NAME: the scene itself for the convert target, its BZM file for the bzm target
+    if [ "$target" = bzm ]; then
+        convert "$1" "$2"
+    else
+        cp "$1" "$corpus/$2.ase"
+    fi
+}
+
 for scene in "$repo"/examples/*.ase; do
-    [ -f "$scene" ] && convert "$scene" "example-$(basename "$scene" .ase)"
+    [ -f "$scene" ] && seed "$scene" "example-$(basename "$scene" .ase)"
 done
 
 generator="$shared/tools/gen_ase.py"
 if [ -f "$generator" ] && command -v python3 >/dev/null 2>&1; then
-    # Small scenes: the fuzzer runs faster on short inputs and mutates every record kind in them.
-    for scene in "rooms 40" "rooms 200" "mixed 60" "terrain 50" "sphere 60" "soup 10"; do
-        set -- $scene
-        python3 "$generator" --kind "$1" --size "$2" -o "$work/scene.ase"
-        convert "$work/scene.ase" "generated-$1-$2"
+    if [ "$target" = bzm ]; then
+        # Small scenes: the fuzzer runs faster on short inputs and mutates every record kind in them.
+        scenes="rooms-40 rooms-200 mixed-60 terrain-50 sphere-60 soup-10"
+        options=
+    else
+        # The smallest scenes of every kind: each run converts a whole scene, so short ones keep it fast.
+        scenes="rooms-8 mixed-8 terrain-8 sphere-8 soup-8"
+        options=--no-tverts
+    fi
+    for scene in $scenes; do
+        kind=${scene%-*}
+        size=${scene#*-}
+        python3 "$generator" --kind "$kind" --size "$size" $options -o "$work/scene.ase"
+        seed "$work/scene.ase" "generated-$kind-$size"
     done
 else
     echo "fuzz.sh: no scene generator at $generator, seeding from the examples only" >&2
 fi
 
-echo "fuzz.sh: $(ls "$corpus" | wc -l) inputs in $corpus, fuzzing for $seconds s" >&2
-"$build/fuzz/bzm_fuzz" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-    -artifact_prefix="$build/findings/" "$corpus"
+if [ "$target" = convert ]; then
+    for scene in "$shared"/corpus/*.ase; do
+        [ -f "$scene" ] && [ "$(wc -c <"$scene")" -le 16384 ] && seed "$scene" "corpus-$(basename "$scene" .ase)"
+    done
+fi
+
+echo "fuzz.sh: $(ls "$corpus" | wc -l) inputs in $corpus, fuzzing ${target}_fuzz for $seconds s with $jobs processes" >&2
+set -- -max_total_time="$seconds" -timeout=10 -print_final_stats=1 -artifact_prefix="$build/findings/"
+if [ "$jobs" -gt 1 ]; then
+    set -- "$@" -fork="$jobs"
+fi
+if [ "$target" = convert ]; then
+    # The converter reports a scene without faces on standard error, once per run.
+    set -- "$@" -max_len=65536 -close_fd_mask=2
+fi
+"$build/fuzz/${target}_fuzz" "$@" "$corpus"
