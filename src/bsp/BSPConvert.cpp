@@ -54,7 +54,7 @@ std::unique_ptr<Node> BSPNode::toNodes(ZertexList* vertices, ZertexList* planes,
         node->a = convert(infront, vertices, planes, strings, cupboard);
         node->b = convert(inback, vertices, planes, strings, cupboard);
         // The node's own splitter: the plane its two children were partitioned by.
-        node->plane = planes->Add(plane.d, plane.a, plane.b, plane.c);
+        node->plane = planes->Add(PlaneEntry(plane.a, plane.b, plane.c, plane.d));
         return node;
     }
     if (OB) {

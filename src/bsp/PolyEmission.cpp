@@ -90,12 +90,7 @@ int planeIndex(PolyList& list, ZertexList* planes) {
     first->computePlane();
     const Plane& pl = first->plane;
     if (pl.a == 0 && pl.b == 0 && pl.c == 0 && pl.d == 0) return -1;
-    Zertex entry;
-    entry.x = pl.a;
-    entry.y = pl.b;
-    entry.z = pl.c;
-    entry.w = pl.d;
-    return planes->AddPlane(entry);
+    return planes->AddPlane(PlaneEntry(pl.a, pl.b, pl.c, pl.d));
 }
 
 }  // namespace ase2bzm

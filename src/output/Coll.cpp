@@ -10,10 +10,7 @@ Collisions::Collisions() = default;
 Collisions::~Collisions() = default;
 
 void Volume::AddPlanes(ZertexList* planes) {
-    for (VolumePlane& p : planes_) {
-        Zertex temporary(p.d, p.a, p.b, p.c, 0);
-        p.plane = planes->AddPlane(temporary);
-    }
+    for (VolumePlane& p : planes_) p.plane = planes->AddPlane(PlaneEntry(p.a, p.b, p.c, p.d));
 }
 
 void Collisions::AddPlanes(ZertexList* planes) {

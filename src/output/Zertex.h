@@ -13,4 +13,8 @@ struct Zertex {
     Zertex(double w_, double x_, double y_, double z_, int32_t index_) : w(w_), x(x_), y(y_), z(z_), index(index_) {}
 };
 
+// The plane a*x + b*y + c*z + d = 0 as a pool entry: both pools share one entry type and one lookup, so d takes
+// the w slot that a vertex leaves at 0 and the normal takes x, y, z; the PLAN section writes a, b, c, d back.
+inline Zertex PlaneEntry(double a, double b, double c, double d) { return Zertex(d, a, b, c, -1); }
+
 }  // namespace ase2bzm

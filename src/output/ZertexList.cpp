@@ -69,7 +69,7 @@ int ZertexList::AddVertex(double x, double y, double z) {
 
 int ZertexList::AddPlane(const Zertex& v) {
     int found = Find(v);
-    return found != -1 ? found : Add(v.w, v.x, v.y, v.z);
+    return found != -1 ? found : Add(v);
 }
 
 void ZertexList::Write(std::FILE* file, int32_t tag) const {

@@ -17,6 +17,7 @@ public:
         return i < 0 || i >= Count() ? nullptr : &entries_[static_cast<size_t>(i)];
     }
     int Add(double w, double x, double y, double z);
+    int Add(const Zertex& entry) { return Add(entry.w, entry.x, entry.y, entry.z); }
     int FindXYZ(double x, double y, double z) const;
     int Find(const Zertex& z) const;
     int AddVertex(double x, double y, double z);

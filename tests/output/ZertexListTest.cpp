@@ -44,9 +44,9 @@ TEST(ZertexList, VerticesAndPlanesUseTheirOwnComponentOrder) {
     EXPECT_EQ(section(vertices, kTagXYZS), W({kTagXYZS, 0, 16, fw(0), fw(1), fw(2), fw(3)}));
     EXPECT_EQ(section(vertices, kTagNORM), W({kTagNORM, 0, 16, fw(0), fw(1), fw(2), fw(3)}));
 
-    ZertexList planes;  // the plane z = 4: a, b, c, d = 0, 0, 1, -4
-    EXPECT_EQ(planes.AddPlane(Zertex(-4, 0, 0, 1, -1)), 0);
-    EXPECT_EQ(section(planes, kTagPLAN), W({kTagPLAN, 0, 16, fw(0), fw(0), fw(1), fw(-4)}));
+    ZertexList planes;  // a, b, c, d all different, so that any two swapped components show
+    EXPECT_EQ(planes.AddPlane(PlaneEntry(0.48, 0.6, 0.64, -4)), 0);
+    EXPECT_EQ(section(planes, kTagPLAN), W({kTagPLAN, 0, 16, fw(0.48f), fw(0.6f), fw(0.64f), fw(-4)}));
 }
 
 TEST(ZertexList, DoublesNarrowOnlyWhenWritten) {
