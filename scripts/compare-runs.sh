@@ -184,10 +184,13 @@ build() {  # build SOURCE BUILD_DIR LOG
     fi
 }
 
+# The converter sits in src/ of a build of the per-folder layout, at the top of older ones.
+binary_in() { if [[ -x $1/src/ase2bzm ]]; then echo "$1/src/ase2bzm"; else echo "$1/ase2bzm"; fi; }
+
 started=$SECONDS
 base_src=$out/base-src
 base_build=$out/base
-if [[ -x $base_build/ase2bzm && -f $base_build/.commit && $(<"$base_build/.commit") == "$commit" ]]; then
+if [[ -x $(binary_in "$base_build") && -f $base_build/.commit && $(<"$base_build/.commit") == "$commit" ]]; then
     echo "compare: base $rev = ${commit:0:12}, reusing its build"
 else
     echo "compare: base $rev = ${commit:0:12}, building"
@@ -205,8 +208,8 @@ else
 fi
 echo "compare: new = working tree of $repo, building"
 build "$repo" "$out/new" "$out/new-build.log"
-base_bin=$base_build/ase2bzm
-new_bin=$out/new/ase2bzm
+base_bin=$(binary_in "$base_build")
+new_bin=$(binary_in "$out/new")
 echo "compare: builds took $((SECONDS - started)) s"
 
 # ---------------------------------------------------------------------------------------------------------------
