@@ -4,6 +4,7 @@
 
 #include "bsp/BSPNode.h"
 #include "core/RunContext.h"
+#include "core/Threads.h"
 
 namespace ase2bzm {
 
@@ -65,8 +66,13 @@ void BSPNode::build(int32_t parentInFront, int32_t parentOnFront, int32_t parent
         } else {
             const bool front = node.infront && node.infront->count() >= 1;
             const bool back = node.inback && node.inback->count() >= 1;
-            if (front) node.infront->computeScores();
-            if (back) node.inback->computeScores();
+            // The two children share nothing but the parent's list, which both only read.
+            if (front && back)
+                parallelInvoke([&] { node.infront->computeScores(); }, [&] { node.inback->computeScores(); });
+            else if (front)
+                node.infront->computeScores();
+            else if (back)
+                node.inback->computeScores();
             // Pushed back first so that it runs after the whole front subtree.
             if (back) stack.push_back(BuildStep{node.inback.get(), counts, "BSP'ing inback.\n"});
             if (front) stack.push_back(BuildStep{node.infront.get(), counts, "BSP'ing infront.\n"});

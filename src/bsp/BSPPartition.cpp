@@ -7,6 +7,7 @@
 
 #include "bsp/BSPNode.h"
 #include "core/RunContext.h"
+#include "core/Threads.h"
 #include "core/TraceFormat.h"
 #include "geometry/CornerBlock.h"
 
@@ -28,6 +29,10 @@ BSPNode::~BSPNode() {
 }
 
 namespace {
+// About this many polygon classifications make one task of a parallel loop: fewer would cost
+// more in scheduling than they save.
+constexpr size_t kParallelGrain = 1 << 13;
+
 void countSide(Poly& p, Side side, int delta) {
     switch (side) {
         case xdInFront: p.inFront += delta; break;
@@ -74,22 +79,26 @@ bool BSPNode::scoreFromParent(long long costLimit) {
         copies * static_cast<long long>(removed.size() + pieces.size()) + static_cast<long long>(pieces.size()) * n;
     if (incremental >= costLimit) return false;
 
-    for (int i = 0; i < n; ++i) {
-        Poly& p = *polys.at(i);
-        if (origins[i] >= 0) {
-            for (int o : removed) countSide(p, p.classifyPoly(*originList->at(o)), -1);
-            for (int j : pieces) countSide(p, p.classifyPoly(*polys.at(j)), +1);
-        } else {
-            p.inFront = p.inBack = p.onFront = p.onBack = p.crossing = 0;
-            for (int j = 0; j < n; ++j)
-                if (j != i) countSide(p, p.classifyPoly(*polys.at(j)), +1);
+    // Each polygon's counters are its own integer sums: any split over threads gives the same.
+    const size_t perPolygon = removed.size() + pieces.size() + 1;
+    parallelFor(static_cast<size_t>(n), std::max<size_t>(1, kParallelGrain / perPolygon), [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            Poly& p = *polys.at(static_cast<int>(i));
+            if (origins[i] >= 0) {
+                for (int o : removed) countSide(p, p.classifyPoly(*originList->at(o)), -1);
+                for (int j : pieces) countSide(p, p.classifyPoly(*polys.at(j)), +1);
+            } else {
+                p.inFront = p.inBack = p.onFront = p.onBack = p.crossing = 0;
+                for (int j = 0; j < n; ++j)
+                    if (static_cast<size_t>(j) != i) countSide(p, p.classifyPoly(*polys.at(j)), +1);
+            }
         }
-    }
+    });
     return true;
 }
 
 namespace {
-// The polygons of a list grouped by the bits of their planes, groups in order of first appearance.
+// The polygons of a list grouped by the bits of their planes, groups in the order of those bits.
 struct PlaneGroups {
     std::vector<int> members;  // polygon positions, group by group
     std::vector<int> first;    // group g is members[first[g] .. first[g + 1])
@@ -132,20 +141,25 @@ PlaneGroups groupByPlane(const PolyList& polys) {
 // classification against its plane, computed rather than assumed.
 void scoreByPlane(PolyList& polys, const PlaneGroups& groups) {
     const CornerBlock block(polys);
-    for (int g = 0; g < groups.count(); ++g) {
-        const Plane splitter = polys.at(groups.members[groups.first[g]])->plane;
-        const SideTally tally = block.tally(splitter);
-        for (int m = groups.first[g]; m < groups.first[g + 1]; ++m) {
-            Poly& p = *polys.at(groups.members[m]);
-            SideTally own{};
-            ++own[p.classifyAgainst(splitter)];
-            p.inFront = tally[xdInFront] - own[xdInFront];
-            p.inBack = tally[xdInBack] - own[xdInBack];
-            p.onFront = tally[xdOnFront] - own[xdOnFront];
-            p.onBack = tally[xdOnBack] - own[xdOnBack];
-            p.crossing = tally[xdCrossing] - own[xdCrossing];
-        }
-    }
+    // Groups touch disjoint polygons and the block is only read: any split over threads gives the same.
+    const size_t perGroup = static_cast<size_t>(polys.count()) + 1;
+    parallelFor(static_cast<size_t>(groups.count()), std::max<size_t>(1, kParallelGrain / perGroup),
+                [&](size_t from, size_t to) {
+                    for (size_t g = from; g < to; ++g) {
+                        const Plane splitter = polys.at(groups.members[groups.first[g]])->plane;
+                        const SideTally tally = block.tally(splitter);
+                        for (int m = groups.first[g]; m < groups.first[g + 1]; ++m) {
+                            Poly& p = *polys.at(groups.members[m]);
+                            SideTally own{};
+                            ++own[p.classifyAgainst(splitter)];
+                            p.inFront = tally[xdInFront] - own[xdInFront];
+                            p.inBack = tally[xdInBack] - own[xdInBack];
+                            p.onFront = tally[xdOnFront] - own[xdOnFront];
+                            p.onBack = tally[xdOnBack] - own[xdOnBack];
+                            p.crossing = tally[xdCrossing] - own[xdCrossing];
+                        }
+                    }
+                });
 }
 }  // namespace
 

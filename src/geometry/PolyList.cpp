@@ -1,11 +1,14 @@
 // Polygon lists: the clipper mark on adding, creation from the scene's faces and the log dump.
 #include "geometry/PolyList.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/RunContext.h"
+#include "core/Threads.h"
 #include "core/TraceFormat.h"
 #include "scene/Cupboard.h"
 #include "scene/LeftOut.h"
@@ -79,18 +82,31 @@ void PolyList::createFromScene(const Scene& scene, LeftOut* leftOut) {
 void PolyList::dump() const {
     RunContext& r = run();
     if (!r.verbose || r.logFile == nullptr) return;
-    // One write per chunk of the list rather than one per line.
-    constexpr size_t kChunkBytes = 1 << 18;
-    TraceLine line;
-    line.appendText("PolyList with ").appendInt(count()).appendText(" polys\n");
-    for (const auto& p : polys) {
-        if (p)
-            p->appendDump(line);
-        else
-            line.appendText("n/a\n");
-        if (line.size() >= kChunkBytes) line.write(r.logFile);
+    TraceLine head;
+    head.appendText("PolyList with ").appendInt(count()).appendText(" polys\n");
+    head.write(r.logFile);
+    // Runs of polygons are formatted side by side into their own buffers, and the buffers written
+    // in list order, a batch at a time so that a long list is never held whole.
+    constexpr size_t kRun = 64;
+    constexpr size_t kBatchRuns = 64;
+    const size_t n = polys.size();
+    std::vector<TraceLine> buffers(kBatchRuns);
+    for (size_t batch = 0; batch < n; batch += kRun * kBatchRuns) {
+        const size_t runs = std::min(kBatchRuns, (n - batch + kRun - 1) / kRun);
+        parallelFor(runs, 1, [&](size_t from, size_t to) {
+            for (size_t k = from; k < to; ++k) {
+                const size_t first = batch + k * kRun;
+                for (size_t i = first; i < std::min(n, first + kRun); ++i) {
+                    // A polygon without formatted lines makes its own: such a polygon shares them with no other.
+                    if (polys[i])
+                        polys[i]->appendDump(buffers[k]);
+                    else
+                        buffers[k].appendText("n/a\n");
+                }
+            }
+        });
+        for (size_t k = 0; k < runs; ++k) buffers[k].write(r.logFile);
     }
-    line.write(r.logFile);
 }
 
 }  // namespace ase2bzm

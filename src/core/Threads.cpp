@@ -1,0 +1,93 @@
+// The thread count setting and the parallel loops, on oneTBB task arenas.
+#include "core/Threads.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/global_control.h>
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
+#include <tbb/task_arena.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace ase2bzm {
+
+namespace {
+
+std::atomic<int> requested{0};  // 0: the default
+
+// One arena per count, made when a loop first needs it; an arena caps the threads TBB uses.
+// The global limit is raised with it, so that a count above the cores is honoured silently.
+struct Arena {
+    std::mutex lock;
+    int size = 0;
+    std::unique_ptr<tbb::global_control> limit;
+    std::unique_ptr<tbb::task_arena> arena;
+
+    tbb::task_arena& forCount(int count) {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!arena || size != count) {
+            arena.reset();
+            limit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism,
+                                                          static_cast<size_t>(count));
+            arena = std::make_unique<tbb::task_arena>(count);
+            size = count;
+        }
+        return *arena;
+    }
+};
+
+Arena& sharedArena() {
+    static Arena arena;
+    return arena;
+}
+
+}  // namespace
+
+int defaultThreadCount() {
+    if (const char* text = std::getenv("ASE2BZM_THREADS")) {
+        char* end = nullptr;
+        const long value = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && value >= 1 && value <= 4096) return static_cast<int>(value);
+    }
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(cores);
+}
+
+void setThreadCount(int count) { requested.store(count < 1 ? 0 : count); }
+
+int threadCount() {
+    const int count = requested.load();
+    if (count >= 1) return count;
+    static const int fallback = defaultThreadCount();
+    return fallback;
+}
+
+void parallelFor(size_t count, size_t grain, const std::function<void(size_t begin, size_t end)>& body) {
+    if (count == 0) return;
+    if (grain == 0) grain = 1;
+    const int threads = threadCount();
+    if (threads <= 1 || count <= grain) {
+        for (size_t begin = 0; begin < count; begin += grain) body(begin, std::min(count, begin + grain));
+        return;
+    }
+    sharedArena().forCount(threads).execute([&] {
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, count, grain),
+                          [&](const tbb::blocked_range<size_t>& range) { body(range.begin(), range.end()); });
+    });
+}
+
+void parallelInvoke(const std::function<void()>& first, const std::function<void()>& second) {
+    const int threads = threadCount();
+    if (threads <= 1) {
+        first();
+        second();
+        return;
+    }
+    sharedArena().forCount(threads).execute([&] { tbb::parallel_invoke(first, second); });
+}
+
+}  // namespace ase2bzm

@@ -1,0 +1,23 @@
+// The number of threads the converter's parallel loops may use, and the loop that honours it.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace ase2bzm {
+
+// Defaults to the cores available; a count below 1 means that default again. Every result is
+// combined in a fixed order, so the count changes the speed, never a byte.
+void setThreadCount(int count);
+int threadCount();
+// The default: the ASE2BZM_THREADS environment variable when it holds a positive number,
+// otherwise the cores available.
+int defaultThreadCount();
+
+// Runs body(begin, end) over consecutive ranges covering [0, count), each at most `grain` long,
+// on up to threadCount() threads; with one thread, or a single range, on the caller's thread in order.
+void parallelFor(size_t count, size_t grain, const std::function<void(size_t begin, size_t end)>& body);
+// Runs both, possibly at the same time.
+void parallelInvoke(const std::function<void()>& first, const std::function<void()>& second);
+
+}  // namespace ase2bzm
