@@ -68,6 +68,8 @@ std::string ViewRequestError(const ViewRequest& request, bool check) {
     if (request.depthGiven && !request.tree) return "--depth needs --tree";
     if (request.viewGiven && request.svgPath.empty()) return "--view needs --svg";
     if (!request.objPath.empty() && request.objPath == request.svgPath) return "--obj and --svg name the same file";
+    if (!request.objPath.empty() && MtlPathFor(request.objPath) == request.svgPath)
+        return "--svg names the material library of --obj";
     return "";
 }
 

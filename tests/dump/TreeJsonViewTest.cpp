@@ -182,6 +182,7 @@ TEST_F(TextViews, BadOptionsAreUsageErrors) {
         {"--svg p.svg --view down", "bzmdump: --view takes top, front or side, not 'down'"},
         {"--view top --json", "bzmdump: --view needs --svg"},
         {"--obj x.obj --svg x.obj", "bzmdump: --obj and --svg name the same file"},
+        {"--obj x.obj --svg x.mtl", "bzmdump: --svg names the material library of --obj"},
     };
     for (const auto& c : cases) {
         const RunResult r = Run(bytes, c.options);
