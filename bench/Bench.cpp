@@ -44,7 +44,7 @@ struct QuietRun {
 
 ParsedScene parseText(const std::string& text) {
     AseInput input(text);
-    return parseAse(input, 3);
+    return parseAse(input, kDefaultDisplayClass);
 }
 
 // Repeats a phase until it has run `minRuns` times and at least `minSeconds` in all (at most
@@ -83,7 +83,7 @@ int poolBench(int argc, char** argv) {
             2, 5, 1.0, [&] { return Parse{text, {}}; },
             [&](Parse& p) {
                 AseInput input(std::move(p.text));
-                p.scene = parseAse(input, 3);
+                p.scene = parseAse(input, kDefaultDisplayClass);
             });
         ParsedScene parsed = parseText(text);
         long corners = 0;

@@ -69,7 +69,7 @@ std::vector<unsigned char> convertInMemory(const std::string& text) {
     ParsedScene parsed;
     {
         AseInput input(text);
-        parsed = parseAse(input, /*displayClass=*/3);
+        parsed = parseAse(input, kDefaultDisplayClass);
     }
     Conversion c = convertScene(std::move(parsed));
     MemoryFile out;

@@ -29,6 +29,10 @@ struct ParsedScene {
     LeftOut leftOut;  // what the scene held that the conversion cannot use
 };
 
+// Faces read before the scene's first *DISPLAY_CLASS line carry the format's default class, the same one a
+// Node5 record holds until its builder gives it another.
+constexpr int kDefaultDisplayClass = 3;
+
 // Reads the whole input. Faces get `displayClass` until a *DISPLAY_CLASS line changes it for the
 // faces that follow.
 ParsedScene parseAse(AseInput& in, int displayClass);

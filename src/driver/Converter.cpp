@@ -41,7 +41,7 @@ int convert(const char* inputPath, const char* outputPath, StreamBuffers& buffer
     ParsedScene parsed;
     {
         AseInput input(std::move(text));  // the text is not needed past the parse
-        parsed = parseAse(input, /*displayClass=*/3);
+        parsed = parseAse(input, kDefaultDisplayClass);
     }
     Conversion c = convertScene(std::move(parsed));
     for (const std::string& line : c.leftOut.lines()) std::fprintf(stderr, "ase2bzm: warning: %s\n", line.c_str());

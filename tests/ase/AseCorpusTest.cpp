@@ -28,7 +28,7 @@ std::vector<fs::path> corpusFiles() { return test::aseFilesIn(corpusDir()); }
 
 ParsedScene parseText(std::string text) {
     AseInput in(std::move(text));
-    return parseAse(in, 3);
+    return parseAse(in, kDefaultDisplayClass);
 }
 
 struct ExpectedFace {

@@ -97,7 +97,7 @@ const char* const kSmallScene = R"(*3DSMAX_ASCIIEXPORT	200
 
 ParsedScene parseText(std::string text) {
     AseInput in(std::move(text));
-    return parseAse(in, 3);
+    return parseAse(in, kDefaultDisplayClass);
 }
 
 std::string withCrlf(const std::string& text) {

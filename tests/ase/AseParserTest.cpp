@@ -23,7 +23,7 @@ void PrintTo(const VolumeLeftOut& v, std::ostream* os) {
 
 namespace {
 
-ParsedScene parseText(std::string text, int displayClass = 3) {
+ParsedScene parseText(std::string text, int displayClass = kDefaultDisplayClass) {
     AseInput in(std::move(text));
     return parseAse(in, displayClass);
 }

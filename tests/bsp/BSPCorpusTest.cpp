@@ -27,7 +27,7 @@ TEST(CorpusBuild, NonAxisAlignedMeshKeepsEveryPolygonOnItsOwnSideOnce) {
     AseInput input(test::readFile(file));
 
     test::TraceCapture trace;
-    ParsedScene parsed = parseAse(input, 3);
+    ParsedScene parsed = parseAse(input, kDefaultDisplayClass);
     const int polygons = parsed.polyList->count();
     ASSERT_GT(polygons, 300);
     auto root = std::make_unique<BSPNode>();

@@ -39,7 +39,7 @@ const char* const kVolume = R"(*COLLISION_VOLUMES 1
 
 Conversion convertText(const std::string& text) {
     AseInput in(text);
-    return convertScene(parseAse(in, 3));
+    return convertScene(parseAse(in, kDefaultDisplayClass));
 }
 
 TEST(ConvertScene, OnePolygonBecomesATreeAndTheCollisionPlanesFollowItsPlane) {
