@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Converter benchmarks: builds the Release targets, makes (and caches) generated scenes, prints the tables.
 #
-#   bench/run.sh           everything, about three minutes
-#   bench/run.sh --quick   the small sizes only, well under a minute
+#   bench/run.sh           everything: the goals table, then the phase tables (several minutes)
+#   bench/run.sh --goals   the goals table only
+#   bench/run.sh --quick   the phase tables at the small sizes only, well under a minute
 #
-# BENCH_BUILD (default build-bench), GEN_ASE (the scene generator) and CORPUS (real exports) may be
-# set in the environment. Generated scenes are kept in $BENCH_BUILD/bench-data and made only once.
+# BENCH_BUILD (default build-bench), GEN_ASE and GEN_CHAIN (the scene generators) and CORPUS (real
+# exports) may be set in the environment; BENCH_RUNS (default 3) runs per figure, of which the median
+# is shown, and BENCH_THREADS (default: the cores available) for the all-threads columns. Generated
+# scenes are kept in $BENCH_BUILD/bench-data and made only once.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -13,25 +16,153 @@ build=${BENCH_BUILD:-$root/build-bench}
 data=$build/bench-data
 gen=${GEN_ASE:-$root/../shared/tools/gen_ase.py}
 corpus=${CORPUS:-$root/../shared/corpus}
+gen_chain=${GEN_CHAIN:-$root/../shared/tools/gen_chain.py}
+runs=${BENCH_RUNS:-3}
+all_threads=${BENCH_THREADS:-$(nproc)}
 quick=0
-[[ "${1:-}" == "--quick" ]] && quick=1
+goals=1
+phases=1
+[[ "${1:-}" == "--quick" ]] && { quick=1; goals=0; }
+[[ "${1:-}" == "--goals" ]] && phases=0
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target ase2bzm ase2bzm_bench views_bench -j4 >/dev/null
 bench=$build/bench/ase2bzm_bench
-exe=$build/ase2bzm
+exe=$build/src/ase2bzm
+[[ -x $exe ]] || exe=$build/ase2bzm
 mkdir -p "$data"
 
-# Path of a generated scene, made on first use.
+# Path of a generated scene, made on first use; a third argument is the seed.
 scene() {
-    local kind=$1 size=$2 file="$data/$1-$2.ase"
+    local kind=$1 size=$2 seed=${3:-1} file="$data/$1-$2.ase"
+    [[ $seed != 1 ]] && file="$data/$1-$2-seed$seed.ase"
     if [[ ! -s "$file" ]]; then
-        echo "  generating $kind $size ..." >&2
-        python3 "$gen" --kind "$kind" --size "$size" -o "$file.part"
+        echo "  generating $kind $size (seed $seed) ..." >&2
+        python3 "$gen" --kind "$kind" --size "$size" --seed "$seed" -o "$file.part"
         mv "$file.part" "$file"
     fi
     printf '%s\n' "$file"
 }
+
+# A one-sided chain of N triangles, with M empty materials in front when a second argument is given.
+chain() {
+    local n=$1 materials=${2:-0} file="$data/chain-$1.ase"
+    ((materials > 0)) && file="$data/chain-$1-materials$materials.ase"
+    if [[ ! -s "$file" ]]; then
+        echo "  generating chain $n (materials $materials) ..." >&2
+        local extra=()
+        ((materials > 0)) && extra=(--materials "$materials")
+        python3 "$gen_chain" "$n" "${extra[@]}" -o "$file.part"
+        mv "$file.part" "$file"
+    fi
+    printf '%s\n' "$file"
+}
+
+# A chain of N triangles whose one material has a bitmap name of a mebibyte.
+long_name_chain() {
+    local n=$1 file="$data/chain-$1-long-name.ase"
+    if [[ ! -s "$file" ]]; then
+        echo "  generating chain $n with a 1 MiB texture name ..." >&2
+        {
+            printf '*MATERIAL_LIST {\n\t*MATERIAL_COUNT 1\n\t*MATERIAL 0 {\n\t\t*MATERIAL_NAME "Long"\n'
+            printf '\t\t*MAP_DIFFUSE {\n\t\t\t*BITMAP "C:\\maps\\'
+            head -c 1048576 /dev/zero | tr '\0' x
+            printf '.tga"\n\t\t}\n\t}\n}\n'
+            python3 "$gen_chain" "$n"
+        } >"$file.part"
+        mv "$file.part" "$file"
+    fi
+    printf '%s\n' "$file"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print 0; else print v[int((NR + 1) / 2)] }'; }
+
+# One converter run with THREADS threads in an empty folder, then the copy of what it wrote; prints
+# "wall_s rss_kb log_bytes copy_s exit".
+measure_once() {
+    local input=$1 threads=$2 dir
+    dir=$(mktemp -d)
+    (
+        cd "$dir"
+        set +e
+        start=$(date +%s.%N)
+        ASE2BZM_THREADS=$threads /usr/bin/time -f %M -o rss.txt "$exe" "$input" out.bzm >stdout.txt 2>stderr.txt
+        rc=$?
+        end=$(date +%s.%N)
+        copy_start=$(date +%s.%N)
+        cat zorvexout.txt stdout.txt out.bzm >copy 2>/dev/null
+        copy_end=$(date +%s.%N)
+        set -e
+        log=$(stat -c %s zorvexout.txt 2>/dev/null || echo 0)
+        awk -v s="$start" -v e="$end" -v r="$(tail -n 1 rss.txt)" -v l="$log" -v cs="$copy_start" -v ce="$copy_end" \
+            -v rc="$rc" 'BEGIN { printf "%.4f %s %s %.4f %s\n", e - s, r, l, ce - cs, rc }'
+
+    )
+    rm -rf "$dir"
+}
+
+# Medians over BENCH_RUNS runs: "wall_s rss_mb log_mb log_mb_per_s copy_s ratio exit".
+measure() {
+    local input=$1 threads=$2 lines
+    lines=$(for ((k = 0; k < runs; ++k)); do measure_once "$input" "$threads"; done)
+    local wall rss log copy rc
+    wall=$(awk '{ print $1 }' <<<"$lines" | median)
+    rss=$(awk '{ print $2 }' <<<"$lines" | median)
+    log=$(awk '{ print $3 }' <<<"$lines" | median)
+    copy=$(awk '{ print $4 }' <<<"$lines" | median)
+    rc=$(awk '{ print $5 }' <<<"$lines" | sort -u | tr '\n' ' ')
+    awk -v w="$wall" -v r="$rss" -v l="$log" -v c="$copy" -v rc="$rc" 'BEGIN {
+        printf "%.3f %.1f %.1f %.0f %.3f %.1f %s\n", w, r / 1024, l / 1e6, (w > 0 ? l / 1e6 / w : 0), c,
+               (c > 0 ? w / c : 0), rc }'
+}
+
+goals_table() {
+    local -a names inputs
+    names+=("rooms 20000") && inputs+=("$(scene rooms 20000 4)")
+    names+=("rooms 100000") && inputs+=("$(scene rooms 100000 4)")
+    names+=("terrain 20000") && inputs+=("$(scene terrain 20000 4)")
+    names+=("soup 300") && inputs+=("$(scene soup 300 4)")
+    names+=("sphere 800") && inputs+=("$(scene sphere 800 4)")
+    names+=("chain 2000") && inputs+=("$(chain 2000)")
+    if [[ -d $corpus ]]; then
+        while read -r file; do
+            names+=("corpus $(basename "$file" .ase)") && inputs+=("$file")
+        done < <(ls -S "$corpus"/*.ase 2>/dev/null | head -n 3)
+    fi
+    names+=("chain 1922, 1 MiB name") && inputs+=("$(long_name_chain 1922)")
+    names+=("chain 300") && inputs+=("$(chain 300)")
+    names+=("chain 300, 100000 mtls") && inputs+=("$(chain 300 100000)")
+
+    echo "== Goals: whole conversions, medians of $runs runs, each in an empty folder; copy = cat of the log,"
+    echo "   stdout and BZM right after the run; x copy = wall / copy; input and RSS limit in MB"
+    printf '%-32s %7s %7s | %-34s | %-34s\n' "" "" "" "1 thread" "$all_threads threads"
+    printf '%-32s %7s %7s | %7s %7s %8s %9s | %7s %7s %8s %9s | %8s %4s\n' scene "input" "RSS lim" "wall s" "RSS MB" \
+        "log MB/s" "x copy" "wall s" "RSS MB" "log MB/s" "x copy" "log MB" exit
+    local i base_chain=0
+    for i in "${!inputs[@]}"; do
+        local input=${inputs[$i]} one all size
+        size=$(stat -L -c %s "$input")
+        one=$(measure "$input" 1)
+        all=$(measure "$input" "$all_threads")
+        read -r w1 r1 l1 s1 c1 x1 e1 <<<"$one"
+        read -r wn rn ln sn cn xn en <<<"$all"
+        awk -v name="${names[$i]}" -v size="$size" -v w1="$w1" -v r1="$r1" -v s1="$s1" -v x1="$x1" -v wn="$wn" \
+            -v rn="$rn" -v sn="$sn" -v xn="$xn" -v l="$l1" -v e="$e1" 'BEGIN {
+            printf "%-32s %7.1f %7.0f | %7.3f %7.1f %8.0f %8.1fx | %7.3f %7.1f %8.0f %8.1fx | %8.1f %4s\n", name,
+                   size / 1e6, 3 * size / 1e6 + 50, w1, r1, s1, x1, wn, rn, sn, xn, l, e }'
+        [[ ${names[$i]} == "chain 300" ]] && base_chain=$w1
+        if [[ ${names[$i]} == "chain 300, 100000 mtls" ]]; then
+            awk -v b="$base_chain" -v m="$w1" 'BEGIN {
+                printf "   100000 materials in front of chain 300: %+.0f%% time on one thread\n", (b > 0 ? (m / b - 1) * 100 : 0) }'
+        fi
+    done
+}
+
+if ((goals)); then
+    goals_table
+    ((phases)) && echo
+fi
+((phases)) || exit 0
 
 scenes() {
     local kind=$1
