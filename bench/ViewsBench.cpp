@@ -186,11 +186,13 @@ bool ReadBytes(const std::string& path, std::vector<unsigned char>& bytes) {
     return true;
 }
 
-// The fastest of a few runs: the one least disturbed by the rest of the machine.
+// The fastest of a few runs: the one least disturbed by the rest of the machine. The files of the run
+// before are removed first, outside the timing: freeing a large file is the file system's work.
 template <class Phase>
-double Fastest(int runs, Phase phase) {
+double Fastest(int runs, const std::vector<std::string>& outputs, Phase phase) {
     double best = 1e300;
     for (int i = 0; i < runs; ++i) {
+        for (const std::string& path : outputs) std::remove(path.c_str());
         const Clock::time_point start = Clock::now();
         phase();
         best = std::min(best, SecondsSince(start));
@@ -212,13 +214,14 @@ int Measure(const std::string& name, const std::string& path, const std::string&
         return 2;
     }
     const Level level = GatherLevel(loaded);
-    const double read = Fastest(3, [&] {
+    const double read = Fastest(3, {}, [&] {
         std::vector<unsigned char> bytes;
         ReadBytes(path, bytes);
         BzmFile file = LoadBzm(path, std::move(bytes));
     });
+    const std::vector<std::string> outputs{outDir + "/bench.obj", outDir + "/bench.mtl", outDir + "/bench.svg"};
     const auto view = [&](bool obj) {
-        return Fastest(3, [&] {
+        return Fastest(3, outputs, [&] {
             std::vector<unsigned char> bytes;
             ReadBytes(path, bytes);
             const BzmFile file = LoadBzm(path, std::move(bytes));
@@ -237,6 +240,7 @@ int Measure(const std::string& name, const std::string& path, const std::string&
         });
     };
     const double obj = view(true), svg = view(false);
+    for (const std::string& path : outputs) std::remove(path.c_str());
     std::printf("%-22s %9zu %8.1f %8.3f %8.3f %8.3f %8.2f %8.2f\n", name.c_str(), level.polygons.size(),
                 static_cast<double>(probe.size()) / 1e6, read, obj, svg, obj / read, svg / read);
     return 0;
