@@ -26,9 +26,13 @@ uint32_t colourChannel(float component) {
     return static_cast<uint32_t>(static_cast<int>(p));
 }
 
+// A polygon without a material is drawn in the colour that a line object without one gets, (0.75, 0.5, 1.0),
+// packed as the material colours are: red 191 in the lowest byte, green 127, blue 255, opaque.
+constexpr uint32_t kNoMaterialColour = 0xFFFF7FBFu;
+
 int32_t polygonColour(const Poly& poly, const Cupboard* cupboard) {
     const Material* m = cupboard ? cupboard->find(poly.materialRef, poly.subMaterial) : nullptr;
-    if (m == nullptr) return static_cast<int32_t>(0xFFFF7FBFu);
+    if (m == nullptr) return static_cast<int32_t>(kNoMaterialColour);
     uint32_t colour = 0xFF000000u | (colourChannel(m->blue) << 16) | (colourChannel(m->green) << 8) |
                       colourChannel(m->red);
     return static_cast<int32_t>(colour);
