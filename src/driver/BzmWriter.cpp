@@ -48,7 +48,7 @@ bool WriteBzm(std::FILE* out, ZertexList* vertices, ZertexList* planes, GStringL
         int collisionRoot = WriteTree(*collisions, out, treeSize + 4, vertices, planes);
         WriteInt(out, kTagHAND);
         WriteInt(out, 0);
-        WriteInt(out, 8);
+        WriteInt(out, kHandDataSize);
         WriteInt(out, collisionId);
         WriteInt(out, collisionRoot);
     }
@@ -56,7 +56,7 @@ bool WriteBzm(std::FILE* out, ZertexList* vertices, ZertexList* planes, GStringL
     ok = std::fseek(out, static_cast<long>(rootWordAt), SEEK_SET) == 0 && ok;
     WriteInt(out, rootOffset);
     ok = std::fseek(out, 8, SEEK_SET) == 0 && ok;
-    int64_t sizeField = written - 12 + (hasVolumes ? collisionSize + 20 : 0);
+    int64_t sizeField = written - 12 + (hasVolumes ? collisionSize + 12 + kHandDataSize : 0);
     WriteInt(out, static_cast<int32_t>(sizeField));
     ok = std::fflush(out) == 0 && ok;
     return ok && std::ferror(out) == 0;

@@ -184,8 +184,8 @@ void ReadPrimAndHand(BzmFile& file) {
     file.rootOffset = WordAt(file.PrimData());
     if (!file.hand) return;
     const Section& h = *file.hand;
-    if (h.size != 8) Note(file, Format("HAND size is %d, expected 8", h.size));
-    if (h.size < 8) return;
+    if (h.size != kHandDataSize) Note(file, Format("HAND size is %d, expected %d", h.size, kHandDataSize));
+    if (h.size < kHandDataSize) return;
     file.handStringId = WordAt(&file.bytes[h.DataAt()]);
     file.collisionRoot = WordAt(&file.bytes[h.DataAt() + 4]);
     file.hasCollisionRoot = true;

@@ -23,6 +23,9 @@ constexpr int32_t kTagSTRN = MakeTag('S', 'T', 'R', 'N');
 constexpr int32_t kTagPRIM = MakeTag('P', 'R', 'I', 'M');
 constexpr int32_t kTagHAND = MakeTag('H', 'A', 'N', 'D');
 
+// HAND's data is two words: the string id of "collision" and the PRIM offset of the collision subtree's root.
+constexpr int32_t kHandDataSize = 8;
+
 // Each returns the number of items written, which no caller needs: write errors surface
 // through ferror on the stream.
 int WriteInt(std::FILE* file, int32_t value);
