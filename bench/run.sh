@@ -158,8 +158,22 @@ goals_table() {
     done
 }
 
+# bzmdump's OBJ and SVG views of a made 200000-triangle terrain and of a converted level, each against
+# one reading of the file.
+views_table() {
+    local dir
+    dir=$(mktemp -d)
+    echo "== Goals: bzmdump views, OBJ and SVG export, each from the file on disk to its files, against one reading"
+    echo "   (for the made 200000-triangle terrain: under 3 s each and at most 3x the reading)"
+    (cd "$dir" && "$exe" "$(scene rooms 2000)" rooms-2000.bzm >/dev/null)
+    "$build/bench/views_bench" "$dir" "$dir/rooms-2000.bzm"
+    rm -rf "$dir"
+}
+
 if ((goals)); then
     goals_table
+    echo
+    views_table
     ((phases)) && echo
 fi
 ((phases)) || exit 0
@@ -228,11 +242,3 @@ for input in "${convert_scenes[@]}"; do
         rm -f zorvexout.txt stdout.txt out.bzm rss.txt
     )
 done
-
-echo
-echo "== bzmdump views: OBJ and SVG export, each from the file on disk to its files, against one reading"
-echo "   (goal for the made 200000-triangle terrain: under 3 s each and at most 3x the reading)"
-views=$(mktemp -d)
-trap 'rm -rf "$work" "$views"' EXIT
-(cd "$views" && "$exe" "$(scene rooms 2000)" rooms-2000.bzm >/dev/null)
-"$build/bench/views_bench" "$views" "$views/rooms-2000.bzm"
