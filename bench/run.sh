@@ -242,3 +242,27 @@ for input in "${convert_scenes[@]}"; do
         rm -f zorvexout.txt stdout.txt out.bzm rss.txt
     )
 done
+
+echo
+echo "== Trace cost: the default run against --no-trace (and --quiet --no-trace), same scenes"
+printf '%-30s %10s %12s %8s %15s %8s\n' scene "default s" "no-trace s" ratio "quiet+none s" ratio
+for input in "${convert_scenes[@]}"; do
+    (
+        cd "$work"
+        seconds() {
+            local start end
+            start=$(date +%s.%N)
+            "$exe" "$@" "$input" out.bzm >/dev/null 2>&1 || true
+            end=$(date +%s.%N)
+            awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }'
+        }
+        full=$(seconds)
+        none=$(seconds --no-trace)
+        quiet=$(seconds --quiet --no-trace)
+        awk -v name="$(basename "$input")" -v a="$full" -v b="$none" -v c="$quiet" \
+            'BEGIN { printf "%-30s %10.2f %12.2f %7.1fx %15.2f %7.1fx\n", name, a, b, (b > 0 ? a / b : 0), c,
+                     (c > 0 ? a / c : 0) }'
+        rm -f zorvexout.txt out.bzm
+    )
+done
+

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "bsp/BSPNode.h"
+#include "bsp/BuildStats.h"
 #include "core/RunContext.h"
 #include "core/Threads.h"
 
@@ -22,7 +23,10 @@ struct BuildStep {
     BSPNode* node;
     std::array<int32_t, 4> parentCounts;
     const char* announce;  // written to the log when the step starts, or null
+    int32_t depth;         // the root's is 1
 };
+
+void add(std::atomic<int64_t>& counter, int64_t amount) { counter.fetch_add(amount, std::memory_order_relaxed); }
 }  // namespace
 
 void BSPNode::releasePolys() {
@@ -43,13 +47,20 @@ void BSPNode::releasePolys() {
 void BSPNode::build(int32_t parentInFront, int32_t parentOnFront, int32_t parentOnBack, int32_t parentInBack,
                     const Cupboard* cupboard) {
     std::vector<BuildStep> stack;
+    BuildStats& stats = buildStats();
     computeScores();
-    stack.push_back(BuildStep{this, {parentInFront, parentOnFront, parentOnBack, parentInBack}, nullptr});
+    stack.push_back(BuildStep{this, {parentInFront, parentOnFront, parentOnBack, parentInBack}, nullptr, 1});
+    add(stats.input, count());
+    add(stats.pending, count());
     while (!stack.empty()) {
         BuildStep step = stack.back();
         stack.pop_back();
         if (step.announce) logf("%s", step.announce);
         BSPNode& node = *step.node;
+        add(stats.nodes, 1);
+        if (step.depth > stats.depth.load(std::memory_order_relaxed))
+            stats.depth.store(step.depth, std::memory_order_relaxed);
+        add(stats.pending, -node.count());
         node.polys.dump();
         node.chooseSplitter();
         node.sortPolys(cupboard);
@@ -63,7 +74,10 @@ void BSPNode::build(int32_t parentInFront, int32_t parentOnFront, int32_t parent
             addCopies(*node.leftover, node.inback ? &node.inback->polys : nullptr, cupboard);
             addCopies(*node.leftover, node.onfront.get(), cupboard);
             addCopies(*node.leftover, node.onback.get(), cupboard);
+            add(stats.stalls, 1);
+            add(stats.placed, node.leftover->count());
         } else {
+            add(stats.placed, int64_t{counts[1]} + counts[2]);
             const bool front = node.infront && node.infront->count() >= 1;
             const bool back = node.inback && node.inback->count() >= 1;
             // The two children share nothing but the parent's list, which both only read.
@@ -74,8 +88,14 @@ void BSPNode::build(int32_t parentInFront, int32_t parentOnFront, int32_t parent
             else if (back)
                 node.inback->computeScores();
             // Pushed back first so that it runs after the whole front subtree.
-            if (back) stack.push_back(BuildStep{node.inback.get(), counts, "BSP'ing inback.\n"});
-            if (front) stack.push_back(BuildStep{node.infront.get(), counts, "BSP'ing infront.\n"});
+            if (back) {
+                stack.push_back(BuildStep{node.inback.get(), counts, "BSP'ing inback.\n", step.depth + 1});
+                add(stats.pending, node.inback->count());
+            }
+            if (front) {
+                stack.push_back(BuildStep{node.infront.get(), counts, "BSP'ing infront.\n", step.depth + 1});
+                add(stats.pending, node.infront->count());
+            }
         }
         node.releasePolys();
         node.built = 1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bsp/BSPNode.h"
+#include "bsp/BuildStats.h"
 #include "core/RunContext.h"
 #include "core/Threads.h"
 #include "core/TraceFormat.h"
@@ -291,6 +292,7 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
                 auto front = std::make_unique<Poly>();
                 auto back = std::make_unique<Poly>();
                 p->split(plane, *front, *back);
+                buildStats().splits.fetch_add(1, std::memory_order_relaxed);
                 if (front->count() >= 3) addPiece(infront, std::move(front));
                 if (back->count() >= 3) addPiece(inback, std::move(back));
                 break;

@@ -1,6 +1,9 @@
 // Lays out the BZM file and patches the root offset and the file size once the data is written.
 #include "driver/BzmWriter.h"
 
+#include <cerrno>
+#include <cstdint>
+
 #include "nodes/CollisionTree.h"
 #include "nodes/Node.h"
 #include "output/Coll.h"
@@ -13,11 +16,33 @@ namespace ase2bzm {
 namespace {
 constexpr int32_t kSizePlaceholder = static_cast<int32_t>(0xFDECFDECu);
 constexpr int32_t kRootPlaceholder = static_cast<int32_t>(0xABCDABCDu);
+constexpr int64_t kHeaderBytes = 12;         // BZM4, version, size
+constexpr int64_t kSectionHeaderBytes = 12;  // tag, 0, data size
+constexpr int64_t kPoolEntryBytes = 16;      // four floats per vertex or plane
+constexpr int64_t kRootWordBytes = 4;        // the PRIM data's root offset
+constexpr int64_t kHandBytes = 20;           // HAND header and its two words
+constexpr int64_t kMaxFileBytes = INT32_MAX;
 }  // namespace
 
 bool WriteBzm(std::FILE* out, ZertexList* vertices, ZertexList* planes, GStringList* strings, Node* root,
               Collisions* collisions) {
     const bool hasVolumes = collisions != nullptr && collisions->Count() > 0;
+    int collisionId = 0;
+    if (hasVolumes) collisionId = strings->Add("collision");
+    // Without a node tree the PRIM data still holds its root-offset word, as a missing child.
+    const int treeSize = root ? root->TreeSize() : 0;
+    const int collisionSize = hasVolumes ? TreeSize(*collisions) : 0;
+    // Every offset and size in the file is a signed 32-bit word: a larger file cannot be told, and is refused
+    // before a byte of it is written.
+    const int64_t fileSize = kHeaderBytes + kSectionHeaderBytes + kPoolEntryBytes * int64_t{vertices->Count()} +
+                             kSectionHeaderBytes + kPoolEntryBytes * int64_t{planes->Count()} +
+                             strings->SectionSize() + kSectionHeaderBytes + kRootWordBytes + int64_t{treeSize} +
+                             int64_t{collisionSize} + (hasVolumes ? kHandBytes : 0);
+    if (treeSize < 0 || collisionSize < 0 || fileSize > kMaxFileBytes) {
+        errno = EFBIG;
+        return false;
+    }
+
     int64_t written = 0;
     WriteInt(out, kTagBZM4);
     WriteInt(out, 1);
@@ -27,14 +52,9 @@ bool WriteBzm(std::FILE* out, ZertexList* vertices, ZertexList* planes, GStringL
     written += vertices->SectionSize();
     planes->Write(out, kTagPLAN);
     written += planes->SectionSize();
-    int collisionId = 0;
-    if (hasVolumes) collisionId = strings->Add("collision");
     strings->Write(out);
     written += strings->SectionSize();
 
-    // Without a node tree the PRIM data still holds its root-offset word, as a missing child.
-    const int treeSize = root ? root->TreeSize() : 0;
-    const int collisionSize = hasVolumes ? TreeSize(*collisions) : 0;
     WriteInt(out, kTagPRIM);
     WriteInt(out, 0);
     WriteInt(out, treeSize + 4 + collisionSize);

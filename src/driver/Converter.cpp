@@ -1,20 +1,58 @@
-// The conversion run: open the log and the input, parse, convert, report what was left out, write.
+// The conversion run: options, the trace and the input, parse, build, convert, pool, write, and the report.
 #include "driver/Converter.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "ase/AseParser.h"
+#include "bsp/BuildStats.h"
 #include "convert/Conversion.h"
 #include "core/RunContext.h"
+#include "core/Threads.h"
 #include "core/WholeFile.h"
 #include "driver/BzmWriter.h"
+#include "driver/Options.h"
+#include "driver/OutputFile.h"
+#include "driver/Progress.h"
+#include "driver/SameFile.h"
+#include "driver/Summary.h"
 
 namespace ase2bzm {
 
 namespace {
 
 constexpr size_t kStreamBuffer = 1 << 20;
+
+// Exit codes of the run; the negative ones reach the shell as 255, 254, 253 and 252.
+constexpr int kExitTrace = -1;
+constexpr int kExitInput = -2;
+constexpr int kExitOutput = -3;
+constexpr int kExitStdout = -4;
+
+// The reason of a failure, on standard error; the message on standard output keeps its own wording.
+void reportReason(const char* action, const std::string& path, int error) {
+    std::fprintf(stderr, "ase2bzm: cannot %s '%s': %s\n", action, path.c_str(), std::strerror(error != 0 ? error : EIO));
+}
+
+// Flushes and closes the trace; false with `error` set when any write to it failed.
+bool closeTrace(std::FILE*& trace, int64_t& bytes, int& error) {
+    errno = 0;
+    bool ok = std::fflush(trace) == 0 && std::ferror(trace) == 0;
+    error = errno;
+    const long at = std::ftell(trace);
+    bytes = at > 0 ? at : 0;
+    if (std::fclose(trace) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    trace = nullptr;
+    return ok;
+}
 
 // Stream buffers of static storage: streams still open at exit are flushed after every
 // destructor has run, so the buffers must never be destroyed.
@@ -24,57 +62,139 @@ struct StreamBuffers {
     char bzm[kStreamBuffer];
 };
 
-int convert(const char* inputPath, const char* outputPath, StreamBuffers& buffers) {
-    RunContext& r = run();
-    r.logFile = std::fopen("zorvexout.txt", "wb+");
-    if (r.logFile == nullptr) {
-        std::printf("could not open output file 'zorvexout.txt'\n");
-        return -1;
+int convert(const Options& o, StreamBuffers& buffers, Progress& progress, RunFigures& figures) {
+    // Writing would destroy the input before it is read: nothing is opened for writing then.
+    if (sameFile(o.input, o.output)) {
+        std::printf("Error: '%s' is both the input and the output.\n", o.input.c_str());
+        return kExitInput;
     }
-    std::setvbuf(r.logFile, buffers.log, _IOFBF, kStreamBuffer);
+    if (o.trace && sameFile(o.input, o.tracePath)) {
+        std::printf("Error: '%s' is both the input and the trace.\n", o.input.c_str());
+        return kExitInput;
+    }
+    RunContext& r = run();
+    if (o.trace) {
+        r.logFile = std::fopen(o.tracePath.c_str(), "wb+");
+        if (r.logFile == nullptr) {
+            const int error = errno;
+            std::printf("could not open output file '%s'\n", o.tracePath.c_str());
+            reportReason("create", o.tracePath, error);
+            return kExitTrace;
+        }
+        std::setvbuf(r.logFile, buffers.log, _IOFBF, kStreamBuffer);
+    }
+    progress.phase("reading");
     std::string text;
     // A directory or a read error fails like a file that cannot be opened.
-    if (!readWholeFile(inputPath, text)) {
-        std::printf("Error opening file: '%s'\n", inputPath);
-        return -2;
+    errno = 0;
+    if (!readWholeFile(o.input.c_str(), text)) {
+        const int error = errno;
+        std::printf("Error opening file: '%s'\n", o.input.c_str());
+        reportReason("read", o.input, error);
+        return kExitInput;
     }
     ParsedScene parsed;
     {
         AseInput input(std::move(text));  // the text is not needed past the parse
         parsed = parseAse(input, kDefaultDisplayClass);
     }
-    Conversion c = convertScene(std::move(parsed));
-    for (const std::string& line : c.leftOut.lines()) std::fprintf(stderr, "ase2bzm: warning: %s\n", line.c_str());
 
-    std::FILE* out = std::fopen(outputPath, "wb+");
-    if (out == nullptr) {
-        std::printf("Error when opening '%s' for output.", outputPath);
-        return -3;
+    progress.phase("building the tree");
+    Conversion c = convertScene(std::move(parsed));
+    progress.printAside([&] {
+        for (const std::string& line : c.leftOut.lines()) std::fprintf(stderr, "ase2bzm: warning: %s\n", line.c_str());
+    });
+    figures.vertices = c.vertices.Count();
+    figures.planes = c.planes.Count();
+    figures.textures = c.strings.count();
+
+    progress.phase("writing");
+    OutputFile out;
+    if (!out.open(o.output)) {
+        std::printf("Error when opening '%s' for output.", o.output.c_str());
+        reportReason("create", o.output, out.error());
+        return kExitOutput;
     }
-    std::setvbuf(out, buffers.bzm, _IOFBF, kStreamBuffer);
-    bool ok = WriteBzm(out, &c.vertices, &c.planes, &c.strings, c.tree.get(), c.collisions.get());
-    ok = std::fclose(out) == 0 && ok;
-    if (!ok) {
-        std::printf("Error when writing '%s'.\n", outputPath);
-        return -3;
+    std::setvbuf(out.stream(), buffers.bzm, _IOFBF, kStreamBuffer);
+    errno = 0;
+    const bool written = WriteBzm(out.stream(), &c.vertices, &c.planes, &c.strings, c.tree.get(), c.collisions.get());
+    const int writeError = errno;
+    if (written && std::fseek(out.stream(), 0, SEEK_END) == 0) figures.bytes = std::ftell(out.stream());
+    if (!written) {
+        out.discard();
+        std::printf("Error when writing '%s'.\n", o.output.c_str());
+        reportReason("write", o.output, writeError);
+        return kExitOutput;
     }
-    std::fclose(r.logFile);
-    r.logFile = nullptr;
+    // The output replaces what the path held only once the trace, too, is complete.
+    if (r.logFile != nullptr) {
+        int traceError = 0;
+        if (!closeTrace(r.logFile, figures.traceBytes, traceError)) {
+            out.discard();
+            std::printf("Error when writing '%s'.\n", o.tracePath.c_str());
+            reportReason("write", o.tracePath, traceError);
+            return kExitTrace;
+        }
+    }
+    if (!out.commit()) {
+        std::printf("Error when writing '%s'.\n", o.output.c_str());
+        reportReason("write", o.output, out.error());
+        return kExitOutput;
+    }
     return 0;
+}
+
+// Standard output is checked once, at the end: every earlier failed write leaves its error flag set.
+bool flushStandardOutput(int& error) {
+    errno = 0;
+    const bool ok = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    error = errno;
+    return ok;
 }
 
 }  // namespace
 
 int runConverter(int argc, char** argv) {
-    if (argc < 3) {
-        std::fputs("usage: ase2bzm INPUT.ase OUTPUT.bzm\n", stderr);
-        return 1;
-    }
+    const auto started = std::chrono::steady_clock::now();
     static StreamBuffers buffers;
-    std::setvbuf(stdout, buffers.out, _IOFBF, kStreamBuffer);
-    run().out = stdout;
-    int code = convert(argv[1], argv[2], buffers);
-    std::fflush(stdout);
+    // On a terminal the progress lines show as they are made; into a file or pipe they go in big blocks.
+    const bool outTerminal = ::isatty(STDOUT_FILENO) == 1;
+    std::setvbuf(stdout, buffers.out, outTerminal ? _IOLBF : _IOFBF, kStreamBuffer);
+
+    const CommandLine commandLine = parseCommandLine(argc, argv, stdout, stderr);
+    int code = 0;
+    if (commandLine.exitNow) {
+        code = *commandLine.exitNow;
+    } else {
+        const Options& o = commandLine.options;
+        const bool errTerminal = ::isatty(STDERR_FILENO) == 1;
+        run().out = o.quiet ? nullptr : stdout;
+        if (o.threads > 0) setThreadCount(o.threads);
+        buildStats().reset();
+        RunFigures figures;
+        {
+            Progress progress(stderr, errTerminal && !o.quiet);
+            code = convert(o, buffers, progress, figures);
+        }
+        if (code == 0 && (errTerminal || o.summary)) {
+            const BuildStats& stats = buildStats();
+            figures.output = o.output;
+            figures.faces = stats.input.load();
+            figures.polygons = stats.placed.load();
+            figures.splits = stats.splits.load();
+            figures.nodes = stats.nodes.load();
+            figures.depth = stats.depth.load();
+            figures.stalls = stats.stalls.load();
+            figures.traced = o.trace;
+            figures.tracePath = o.tracePath;
+            figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            std::fputs(summaryLine(figures).c_str(), stderr);
+        }
+    }
+    if (int error = 0; !flushStandardOutput(error)) {
+        std::fprintf(stderr, "ase2bzm: cannot write standard output: %s\n", std::strerror(error != 0 ? error : EIO));
+        if (code == 0) code = kExitStdout;
+    }
     return code;
 }
 

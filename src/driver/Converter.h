@@ -3,7 +3,7 @@
 
 namespace ase2bzm {
 
-// Returns the process exit code: 0, -1 (log), -2 (input), -3 (output), 1 (usage).
+// Returns the process exit code: 0, -1 (trace), -2 (input), -3 (output), -4 (standard output), 1 (arguments).
 int runConverter(int argc, char** argv);
 
 }  // namespace ase2bzm

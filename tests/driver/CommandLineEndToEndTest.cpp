@@ -75,26 +75,30 @@ struct Case {
     int status;
     bool fullRunFirst;     // standard output starts with the dumps of the whole conversion
     const char* message;   // the rest of standard output
-    bool usage;            // standard error holds the usage line
+    const char* err;       // standard error
     Log log;
     const char* output;    // file the run must (status 0) or must not have made, or null
 };
 
+constexpr const char* kUsage = "usage: ase2bzm INPUT.ase OUTPUT.bzm\n";
+
 constexpr Case kCases[] = {
-    {"NoArguments", {}, nullptr, 1, false, "", true, Log::Absent, nullptr},
-    {"OnlyTheInput", {"scene.ase"}, nullptr, 1, false, "", true, Log::Absent, nullptr},
-    {"ExtraArgumentsAreIgnored", {"scene.ase", "out.bzm", "more"}, nullptr, 0, true, "", false, Log::FullTrace,
+    {"NoArguments", {}, nullptr, 1, false, "", kUsage, Log::Absent, nullptr},
+    {"OnlyTheInput", {"scene.ase"}, nullptr, 1, false, "", kUsage, Log::Absent, nullptr},
+    {"ExtraArgumentsAreIgnored", {"scene.ase", "out.bzm", "more"}, nullptr, 0, true, "", "", Log::FullTrace,
      "out.bzm"},
     {"LogCannotBeOpened", {"scene.ase", "out.bzm"}, "zorvexout.txt", 255, false,
-     "could not open output file 'zorvexout.txt'\n", false, Log::Absent, "out.bzm"},
-    {"MissingInput", {"missing.ase", "out.bzm"}, nullptr, 254, false, "Error opening file: 'missing.ase'\n", false,
-     Log::Empty, "out.bzm"},
-    {"DirectoryAsInput", {"scenes", "out.bzm"}, "scenes", 254, false, "Error opening file: 'scenes'\n", false,
-     Log::Empty, "out.bzm"},
+     "could not open output file 'zorvexout.txt'\n", "ase2bzm: cannot create 'zorvexout.txt': Is a directory\n",
+     Log::Absent, "out.bzm"},
+    {"MissingInput", {"missing.ase", "out.bzm"}, nullptr, 254, false, "Error opening file: 'missing.ase'\n",
+     "ase2bzm: cannot read 'missing.ase': No such file or directory\n", Log::Empty, "out.bzm"},
+    {"DirectoryAsInput", {"scenes", "out.bzm"}, "scenes", 254, false, "Error opening file: 'scenes'\n",
+     "ase2bzm: cannot read 'scenes': Is a directory\n", Log::Empty, "out.bzm"},
     {"OutputCannotBeOpened", {"scene.ase", "no-such-dir/out.bzm"}, nullptr, 253, true,
-     "Error when opening 'no-such-dir/out.bzm' for output.", false, Log::FullTrace, nullptr},
+     "Error when opening 'no-such-dir/out.bzm' for output.",
+     "ase2bzm: cannot create 'no-such-dir/out.bzm': No such file or directory\n", Log::FullTrace, nullptr},
     {"OutputCannotBeWritten", {"scene.ase", "/dev/full"}, nullptr, 253, true, "Error when writing '/dev/full'.\n",
-     false, Log::FullTrace, nullptr},
+     "ase2bzm: cannot write '/dev/full': No space left on device\n", Log::FullTrace, nullptr},
 };
 
 void expectRun(const Case& c) {
@@ -107,7 +111,7 @@ void expectRun(const Case& c) {
     RunResult r = ws.run(args);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, (c.fullRunFirst ? kTriangleStdout : std::string()) + c.message);
-    EXPECT_EQ(r.err, c.usage ? "usage: ase2bzm INPUT.ase OUTPUT.bzm\n" : "");
+    EXPECT_EQ(r.err, c.err);
     switch (c.log) {
         case Log::Absent:
             EXPECT_FALSE(fs::is_regular_file(ws.log()));

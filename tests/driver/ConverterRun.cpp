@@ -20,6 +20,12 @@ RunResult Workspace::run(const std::vector<std::string>& args) const {
     return test::runProgram(argv, work());
 }
 
+std::set<std::string> namesIn(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    return names;
+}
+
 Words& Words::i(int64_t value) {
     test::appendWord(bytes_, static_cast<uint32_t>(value));
     return *this;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,12 @@ public:
 private:
     test::ScratchDir dir_;
 };
+
+// The example room that option and failure tests run on.
+inline const std::string kRoomScene = std::string(ASE2BZM_EXAMPLES) + "/box_room.ase";
+
+// The names directly in a folder, to show what a run created there.
+std::set<std::string> namesIn(const fs::path& dir);
 
 // Little-endian words as the BZM file holds them.
 class Words {

@@ -45,9 +45,17 @@ std::string contents(int fd) {
     return text;
 }
 
-// The file descriptor the child gets for one stream; -1 for the terminal.
-int targetFd(const StreamTarget& target, std::vector<int>& toClose) {
+// The file descriptor the child gets for one stream; -1 for the terminal. `toClose` collects the ones the parent
+// closes once the child has them, `readEnd` receives the parent's end of a pipe.
+int targetFd(const StreamTarget& target, std::vector<int>& toClose, int& readEnd) {
     switch (target.sink) {
+        case Sink::Pipe: {
+            int ends[2];
+            if (::pipe2(ends, O_CLOEXEC) != 0) fail("pipe");
+            readEnd = ends[0];
+            toClose.push_back(ends[1]);
+            return ends[1];
+        }
         case Sink::Capture: return captureFile();
         case Sink::Terminal: return -1;
         case Sink::Path: {
@@ -65,8 +73,8 @@ int targetFd(const StreamTarget& target, std::vector<int>& toClose) {
 ChildProcess::ChildProcess(const ChildSpec& spec) {
     if (spec.argv.empty()) throw std::invalid_argument("ChildProcess: no program");
     std::vector<int> pathFds;
-    const int outTarget = targetFd(spec.out, pathFds);
-    const int errTarget = targetFd(spec.err, pathFds);
+    const int outTarget = targetFd(spec.out, pathFds, outPipe_);
+    const int errTarget = targetFd(spec.err, pathFds, errPipe_);
     if (spec.out.sink == Sink::Capture) outFd_ = outTarget;
     if (spec.err.sink == Sink::Capture) errFd_ = errTarget;
 
@@ -113,33 +121,45 @@ ChildProcess::~ChildProcess() {
         int ignored;
         ::waitpid(pid_, &ignored, 0);
     }
-    for (int fd : {master_, outFd_, errFd_})
+    for (int fd : {master_, outFd_, errFd_, outPipe_, errPipe_})
         if (fd >= 0) ::close(fd);
 }
 
-bool ChildProcess::readTerminal(int timeoutMs) {
-    if (master_ < 0) return false;
-    pollfd p{master_, POLLIN, 0};
-    const int ready = ::poll(&p, 1, timeoutMs);
+bool ChildProcess::readStreams(int timeoutMs) {
+    int* fds[] = {&master_, &outPipe_, &errPipe_};
+    std::string* texts[] = {&terminal_, &outPiped_, &errPiped_};
+    pollfd polled[3];
+    int count = 0;
+    int which[3];
+    for (int i = 0; i < 3; ++i)
+        if (*fds[i] >= 0) {
+            polled[count] = pollfd{*fds[i], POLLIN, 0};
+            which[count++] = i;
+        }
+    if (count == 0) return false;
+    const int ready = ::poll(polled, static_cast<nfds_t>(count), timeoutMs);
     if (ready <= 0) return ready == 0 || errno == EINTR;
-    char buffer[4096];
-    const ssize_t got = ::read(master_, buffer, sizeof buffer);
-    if (got > 0) {
-        terminal_.append(buffer, static_cast<size_t>(got));
-        return true;
+    for (int k = 0; k < count; ++k) {
+        if (polled[k].revents == 0) continue;
+        const int i = which[k];
+        char buffer[4096];
+        const ssize_t got = ::read(*fds[i], buffer, sizeof buffer);
+        if (got > 0) {
+            texts[i]->append(buffer, static_cast<size_t>(got));
+        } else if (got == 0 || errno != EINTR) {
+            // End of a pipe, or EIO from a terminal whose slave side is closed everywhere: the program is gone.
+            ::close(*fds[i]);
+            *fds[i] = -1;
+        }
     }
-    if (got < 0 && errno == EINTR) return true;
-    // EIO: every slave descriptor is closed, the program is gone.
-    ::close(master_);
-    master_ = -1;
-    return false;
+    return true;
 }
 
 bool ChildProcess::waitForTerminal(const std::string& text, double seconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (terminal_.find(text) == std::string::npos) {
         if (std::chrono::steady_clock::now() >= until) return false;
-        if (!readTerminal(50)) return terminal_.find(text) != std::string::npos;
+        if (master_ < 0 || !readStreams(50)) return terminal_.find(text) != std::string::npos;
     }
     return true;
 }
@@ -156,7 +176,7 @@ bool ChildProcess::running() {
 }
 
 int ChildProcess::finish() {
-    while (readTerminal(1000)) {
+    while (readStreams(1000)) {
     }
     if (!exited_) {
         int wstatus = 0;
@@ -169,7 +189,7 @@ int ChildProcess::finish() {
     return status_;
 }
 
-std::string ChildProcess::out() const { return contents(outFd_); }
-std::string ChildProcess::err() const { return contents(errFd_); }
+std::string ChildProcess::out() const { return outFd_ >= 0 ? contents(outFd_) : outPiped_; }
+std::string ChildProcess::err() const { return errFd_ >= 0 ? contents(errFd_) : errPiped_; }
 
 }  // namespace ase2bzm::test

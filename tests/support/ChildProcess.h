@@ -14,6 +14,7 @@ enum class Sink {
     Capture,   // an anonymous temporary file, read back by out() / err()
     Terminal,  // the slave side of a pseudo-terminal in raw mode, read back by terminal()
     Path,      // the file at `path`, opened for writing (e.g. /dev/full)
+    Pipe,      // a pipe, read while the program runs, read back by out() / err()
 };
 
 struct StreamTarget {
@@ -48,15 +49,20 @@ public:
     std::string err() const;
 
 private:
-    bool readTerminal(int timeoutMs);  // false once the terminal is closed
+    // Waits up to `timeoutMs` for the terminal or a pipe and reads what came; false once all of them are closed.
+    bool readStreams(int timeoutMs);
 
     pid_t pid_ = -1;
     int status_ = -1;
     bool exited_ = false;
     int master_ = -1;
-    int outFd_ = -1;
+    int outFd_ = -1;     // capture file
     int errFd_ = -1;
+    int outPipe_ = -1;   // read end of a pipe
+    int errPipe_ = -1;
     std::string terminal_;
+    std::string outPiped_;
+    std::string errPiped_;
 };
 
 }  // namespace ase2bzm::test

@@ -1,0 +1,66 @@
+// A BZM file past 2^31 - 1 bytes cannot hold its own sizes and offsets: the writer refuses it before writing.
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include "driver/BzmWriter.h"
+#include "nodes/Node.h"
+#include "output/GStringList.h"
+#include "output/ZertexList.h"
+
+namespace ase2bzm {
+namespace {
+
+// A tree that claims a size and records whether it was asked to write itself.
+class SizedTree : public Node {
+public:
+    explicit SizedTree(int size) : size_(size) {}
+    int Read(ByteReader&, int, int, GStringList*) override { return 0; }
+    int Write(std::FILE*, int at, ZertexList*, ZertexList*) override {
+        written = true;
+        return at;
+    }
+    int Size() override { return size_; }
+    void Dump() override {}
+    void RegisterStrings(GStringList*) override {}
+    void AddCorner(int, int, int, int, double, double) override {}
+    int TreeSize() override { return size_; }
+    void InsertLines(LineList*, ZertexList*, ZertexList*) override {}
+    bool written = false;
+
+private:
+    int size_;
+};
+
+// With empty pools and no string the file holds the 12-byte header, XYZS and PLAN headers (12 each), STRN with its
+// end mark padded to 16, the PRIM header (12) and its root word (4): 68 bytes around the tree.
+constexpr int kBytesAroundTree = 12 + 12 + 12 + 16 + 12 + 4;
+
+TEST(BzmSizeLimit, OneByteOverTheLimitIsRefusedBeforeAnyWrite) {
+    for (const int64_t over : {int64_t{0}, int64_t{1}}) {
+        SCOPED_TRACE(over);
+        ZertexList vertices;
+        ZertexList planes;
+        GStringList strings;
+        SizedTree tree(static_cast<int>(INT32_MAX - kBytesAroundTree + over));
+        std::FILE* out = std::tmpfile();
+        ASSERT_NE(out, nullptr);
+        errno = 0;
+        const bool ok = WriteBzm(out, &vertices, &planes, &strings, &tree, nullptr);
+        if (over == 0) {
+            // Exactly at the limit the layout goes ahead (the fake tree itself writes nothing).
+            EXPECT_TRUE(tree.written);
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(errno, EFBIG);
+            EXPECT_FALSE(tree.written);
+            EXPECT_EQ(std::ftell(out), 0L);
+        }
+        std::fclose(out);
+    }
+}
+
+}  // namespace
+}  // namespace ase2bzm

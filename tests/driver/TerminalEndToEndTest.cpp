@@ -1,0 +1,150 @@
+// What the converter shows on a terminal, tried on a real pseudo-terminal: line-buffered progress lines on
+// standard output, the live progress line and the summary on standard error; and that none of it reaches a file
+// or a pipe.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/ConverterRun.h"
+#include "support/ChildProcess.h"
+
+namespace ase2bzm::e2e {
+namespace {
+
+using test::ChildProcess;
+using test::ChildSpec;
+using test::Sink;
+
+constexpr double kWaitSeconds = 30;
+
+// Parallel triangles in the planes x = 0 .. n-1: a scene whose trace runs to megabytes, far more than the
+// converter's 1 MB trace buffer and a pipe's 64 KB, in a run of a fraction of a second.
+std::string parallelTriangles(int n) {
+    std::string text = "*GEOMOBJECT {\n\t*MESH {\n";
+    for (int i = 0; i < n; ++i) {
+        const std::string x = std::to_string(i);
+        text += "\t\t*MESH_VERTEX " + std::to_string(3 * i) + "\t" + x + ".0\t0.0\t0.0\n";
+        text += "\t\t*MESH_VERTEX " + std::to_string(3 * i + 1) + "\t" + x + ".0\t1.0\t0.0\n";
+        text += "\t\t*MESH_VERTEX " + std::to_string(3 * i + 2) + "\t" + x + ".0\t0.0\t1.0\n";
+    }
+    for (int i = 0; i < n; ++i)
+        text += "\t\t*MESH_FACE " + std::to_string(i) + ": A: " + std::to_string(3 * i) + " B: " +
+                std::to_string(3 * i + 1) + " C: " + std::to_string(3 * i + 2) + " AB: 1 BC: 1 CA: 1\t *MESH_SMOOTHING 1 \t*MESH_MTLID 0\n";
+    return text + "\t}\n}\n";
+}
+
+// A run whose trace goes into a named pipe nobody reads yet: the converter stops in the BSP build, once the pipe
+// and its own trace buffer are full, until drain() reads the pipe. Meanwhile the test looks at the terminal.
+class StalledRun {
+public:
+    StalledRun(Workspace& ws, const std::vector<std::string>& extra, Sink out, Sink err) : ws_(ws) {
+        ws.put("scene.ase", parallelTriangles(600));
+        if (::mkfifo((ws.work() / "trace.fifo").c_str(), 0644) != 0) throw std::runtime_error("mkfifo");
+        std::vector<std::string> argv{ASE2BZM_EXE, "--trace", "trace.fifo", "scene.ase", "out.bzm"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        child_ = std::make_unique<ChildProcess>(ChildSpec{argv, ws.work(), {out, ""}, {err, ""}, -1});
+    }
+    ~StalledRun() {
+        if (drainer_.joinable()) drainer_.join();
+    }
+    ChildProcess& child() { return *child_; }
+    // Reads the trace pipe to its end in the background; the converter holds it open, so it does not block.
+    void drain() {
+        const int fd = ::open((ws_.work() / "trace.fifo").c_str(), O_RDONLY);
+        drainer_ = std::thread([this, fd] {
+            char buffer[65536];
+            while (fd >= 0 && ::read(fd, buffer, sizeof buffer) > 0) {
+            }
+            if (fd >= 0) ::close(fd);
+        });
+    }
+
+private:
+    Workspace& ws_;
+    std::unique_ptr<ChildProcess> child_;
+    std::thread drainer_;
+};
+
+TEST(Terminal, StandardOutputOnATerminalShowsEachLineAsItIsMade) {
+    Workspace ws;
+    StalledRun run(ws, {}, Sink::Terminal, Sink::Capture);
+    // The first progress line is written before the build starts; the run is held in the build.
+    EXPECT_TRUE(run.child().waitForTerminal("...end PolyList creation \n", kWaitSeconds)) << run.child().terminal();
+    EXPECT_TRUE(run.child().running());
+    run.drain();
+    EXPECT_EQ(run.child().finish(), 0);
+    EXPECT_TRUE(run.child().terminal().ends_with("\n"));
+    // Standard error is a file here: no live progress and no summary in it.
+    EXPECT_EQ(run.child().err(), "");
+}
+
+TEST(Terminal, LiveProgressAndSummaryOnlyOnAStandardErrorTerminal) {
+    Workspace ws;
+    const auto started = std::chrono::steady_clock::now();
+    StalledRun run(ws, {}, Sink::Capture, Sink::Terminal);
+    // Held in the build, the progress line shows the phase and a bar with the rate.
+    EXPECT_TRUE(run.child().waitForTerminal("ase2bzm: building the tree [", kWaitSeconds)) << run.child().terminal();
+    EXPECT_TRUE(run.child().waitForTerminal("polygons/s", kWaitSeconds));
+    EXPECT_TRUE(run.child().running());
+    // Long enough for several redraws, which must keep to 10 a second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    run.drain();
+    ASSERT_EQ(run.child().finish(), 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const std::string& shown = run.child().terminal();
+
+    const std::regex redraw("\rase2bzm: [a-z ]+( \\[[#.]{30}\\] +[0-9]+%  [0-9]+ polygons/s)?\x1b\\[K");
+    const auto draws = std::distance(std::sregex_iterator(shown.begin(), shown.end(), redraw), std::sregex_iterator());
+    EXPECT_GE(draws, 3);
+    EXPECT_LE(draws, static_cast<long>(seconds * 10) + 1);
+    // Erased when done; the summary is what stays.
+    const size_t erased = shown.rfind("\r\x1b[K");
+    ASSERT_NE(erased, std::string::npos);
+    const std::string summary = shown.substr(erased + 4);
+    EXPECT_TRUE(std::regex_match(summary, std::regex("out\\.bzm: 600 faces -> 600 polygons \\(0 splits\\), 600 BSP "
+                                                     "nodes, depth [0-9]+, 0 stalls; 1800 vertices, 600 planes, "
+                                                     "1 texture; [0-9]+ bytes in [0-9.]+ s; trace trace\\.fifo .*\n")))
+        << summary;
+
+    // Standard output, a file, got just the run's own lines.
+    Workspace plain;
+    plain.put("scene.ase", parallelTriangles(600));
+    const RunResult reference = plain.run({"--no-trace", "scene.ase", "out.bzm"});
+    EXPECT_EQ(run.child().out(), reference.out);
+    EXPECT_EQ(readFile(ws.work() / "out.bzm"), readFile(plain.work() / "out.bzm"));
+}
+
+TEST(Terminal, QuietOnATerminalDrawsNoProgressButSummarises) {
+    Workspace ws;
+    ws.put("scene.ase", parallelTriangles(50));
+    ChildProcess child({{ASE2BZM_EXE, "-q", "scene.ase", "out.bzm"}, ws.work(), {Sink::Terminal, ""},
+                        {Sink::Terminal, ""}, -1});
+    ASSERT_EQ(child.finish(), 0);
+    EXPECT_TRUE(child.terminal().starts_with("out.bzm: 50 faces -> 50 polygons")) << child.terminal();
+    EXPECT_EQ(std::count(child.terminal().begin(), child.terminal().end(), '\n'), 1);
+}
+
+TEST(Terminal, NothingOfTheProgressReachesAFileOrAPipe) {
+    for (Sink sink : {Sink::Capture, Sink::Pipe}) {
+        SCOPED_TRACE(sink == Sink::Pipe ? "pipe" : "file");
+        Workspace ws;
+        ws.put("scene.ase", parallelTriangles(600));
+        ChildProcess child({{ASE2BZM_EXE, "scene.ase", "out.bzm"}, ws.work(), {sink, ""}, {sink, ""}, -1});
+        ASSERT_EQ(child.finish(), 0);
+        EXPECT_EQ(child.err(), "");
+        EXPECT_EQ(child.out().find('\r'), std::string::npos);
+        EXPECT_EQ(child.out().find("\x1b["), std::string::npos);
+        EXPECT_TRUE(child.out().starts_with("...end PolyList creation \n"));
+    }
+}
+
+}  // namespace
+}  // namespace ase2bzm::e2e

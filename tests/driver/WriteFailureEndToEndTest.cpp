@@ -1,0 +1,172 @@
+// Failed writes are failures: a trace cut by a file-size limit, a BZM that does not fit, a full standard output;
+// the output path keeps what it held, and an input is never opened for writing as the output or the trace.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/ConverterRun.h"
+#include "support/ChildProcess.h"
+
+namespace ase2bzm::e2e {
+namespace {
+
+using test::ChildProcess;
+using test::ChildSpec;
+using test::Sink;
+
+const std::string kOldOutput = "the level that was there before";
+
+// The example room: its trace is 36960 bytes, its standard output 4908 and its BZM 1644, so a limit of 20000
+// stops only the trace.
+struct Limited {
+    std::vector<std::string> args;
+    long long limit;
+    int status;
+    std::string lastLine;  // of standard output
+    std::string err;
+};
+
+TEST(WriteFailure, FileSizeLimitFailsTheRunAndKeepsTheOldOutput) {
+    const std::vector<Limited> cases = {
+        {{kRoomScene, "out.bzm"}, 20000, 255, "Error when writing 'zorvexout.txt'.\n",
+         "ase2bzm: cannot write 'zorvexout.txt': File too large\n"},
+        {{"--trace", "t.txt", kRoomScene, "out.bzm"}, 20000, 255, "Error when writing 't.txt'.\n",
+         "ase2bzm: cannot write 't.txt': File too large\n"},
+        // Quiet, so that the limit does not stop standard output (a file too) first.
+        {{"-q", "--no-trace", kRoomScene, "out.bzm"}, 1000, 253, "Error when writing 'out.bzm'.\n",
+         "ase2bzm: cannot write 'out.bzm': File too large\n"},
+    };
+    for (const Limited& c : cases) {
+        SCOPED_TRACE(c.lastLine);
+        Workspace ws;
+        writeFile(ws.work() / "out.bzm", kOldOutput);
+        std::vector<std::string> argv{ASE2BZM_EXE};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        ChildSpec spec{argv, ws.work(), {}, {}, c.limit};
+        ChildProcess child(spec);
+        EXPECT_EQ(child.finish(), c.status);
+        EXPECT_TRUE(child.out().ends_with(c.lastLine)) << child.out().substr(child.out().size() - 200);
+        EXPECT_EQ(child.err(), c.err);
+        EXPECT_EQ(readFile(ws.work() / "out.bzm"), kOldOutput);
+        // No temporary file is left beside it.
+        for (const std::string& name : namesIn(ws.work()))
+            EXPECT_TRUE(name == "out.bzm" || name == "zorvexout.txt" || name == "t.txt") << name;
+    }
+}
+
+TEST(WriteFailure, FullStandardOutputIsStatus252) {
+    Workspace ws;
+    ChildProcess child({{ASE2BZM_EXE, kRoomScene, "out.bzm"}, ws.work(), {Sink::Path, "/dev/full"}, {}});
+    EXPECT_EQ(child.finish(), 252);
+    EXPECT_EQ(child.err(), "ase2bzm: cannot write standard output: No space left on device\n");
+    EXPECT_TRUE(soundBzm(readFile(ws.work() / "out.bzm")));
+
+    // Quiet, nothing goes to standard output and nothing fails; the help text does go there.
+    ChildProcess quiet({{ASE2BZM_EXE, "-q", kRoomScene, "quiet.bzm"}, ws.work(), {Sink::Path, "/dev/full"}, {}});
+    EXPECT_EQ(quiet.finish(), 0);
+    EXPECT_EQ(quiet.err(), "");
+    ChildProcess help({{ASE2BZM_EXE, "--help"}, ws.work(), {Sink::Path, "/dev/full"}, {}});
+    EXPECT_EQ(help.finish(), 252);
+}
+
+TEST(WriteFailure, OutputInAFolderThatIsAFile) {
+    Workspace ws;
+    writeFile(ws.work() / "plain", "a file, not a folder");
+    const RunResult r = ws.run({"--no-trace", kRoomScene, "plain/out.bzm"});
+    EXPECT_EQ(r.status, 253);
+    EXPECT_TRUE(r.out.ends_with("Error when opening 'plain/out.bzm' for output.")) << r.out;
+    EXPECT_EQ(r.err, "ase2bzm: cannot create 'plain/out.bzm': Not a directory\n");
+}
+
+TEST(WriteFailure, FolderWithoutWritePermission) {
+    if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind the superuser";
+    Workspace ws;
+    fs::create_directory(ws.work() / "locked");
+    writeFile(ws.work() / "locked/out.bzm", kOldOutput);
+    fs::permissions(ws.work() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const RunResult r = ws.run({"--no-trace", kRoomScene, "locked/out.bzm"});
+    fs::permissions(ws.work() / "locked", fs::perms::owner_all);
+    EXPECT_EQ(r.status, 253);
+    EXPECT_EQ(r.err, "ase2bzm: cannot create 'locked/out.bzm': Permission denied\n");
+    EXPECT_EQ(readFile(ws.work() / "locked/out.bzm"), kOldOutput);
+}
+
+TEST(WriteFailure, OutputThatIsNoRegularFileIsWrittenInPlace) {
+    Workspace ws;
+    // Through a link to a device: the device takes the data, the link stays.
+    fs::create_symlink("/dev/null", ws.work() / "null.bzm");
+    RunResult r = ws.run({"--no-trace", kRoomScene, "null.bzm"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(fs::is_symlink(ws.work() / "null.bzm"));
+    // A link to a regular file: the file gets the output, the link stays a link.
+    fs::create_directory(ws.work() / "levels");
+    writeFile(ws.work() / "levels/room.bzm", kOldOutput);
+    fs::create_symlink("levels/room.bzm", ws.work() / "room.bzm");
+    r = ws.run({"--no-trace", kRoomScene, "room.bzm"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(fs::is_symlink(ws.work() / "room.bzm"));
+    EXPECT_TRUE(soundBzm(readFile(ws.work() / "levels/room.bzm")));
+    EXPECT_EQ(namesIn(ws.work() / "levels"), std::set<std::string>{"room.bzm"});
+    // A pipe cannot be sought back in to patch the header: a write failure, and the pipe is still a pipe.
+    ASSERT_EQ(::mkfifo((ws.work() / "pipe.bzm").c_str(), 0644), 0);
+    r = ws.run({"--no-trace", kRoomScene, "pipe.bzm"});
+    EXPECT_EQ(r.status, 253);
+    EXPECT_TRUE(r.out.ends_with("Error when writing 'pipe.bzm'.\n"));
+    EXPECT_TRUE(fs::is_fifo(ws.work() / "pipe.bzm"));
+}
+
+TEST(WriteFailure, NewOutputGetsTheModeOfTheFileItReplaces) {
+    Workspace ws;
+    writeFile(ws.work() / "out.bzm", kOldOutput);
+    fs::permissions(ws.work() / "out.bzm", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const RunResult r = ws.run({"--no-trace", kRoomScene, "out.bzm"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(fs::status(ws.work() / "out.bzm").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(SameFile, InputIsNeverOpenedForWriting) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"scene.ase", "scene.ase"}, "Error: 'scene.ase' is both the input and the output.\n"},
+        {{"scene.ase", "./sub/../scene.ase"}, "Error: 'scene.ase' is both the input and the output.\n"},
+        {{"scene.ase", "linked.ase"}, "Error: 'scene.ase' is both the input and the output.\n"},
+        {{"zorvexout.txt", "out.bzm"}, "Error: 'zorvexout.txt' is both the input and the trace.\n"},
+        {{"--trace", "./scene.ase", "scene.ase", "out.bzm"}, "Error: 'scene.ase' is both the input and the trace.\n"},
+        {{"absent.ase", "absent.ase"}, "Error: 'absent.ase' is both the input and the output.\n"},
+    };
+    const std::string scene = readFile(kRoomScene);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Workspace ws;
+        ws.put("scene.ase", scene);
+        ws.put("zorvexout.txt", scene);
+        fs::create_directory(ws.work() / "sub");
+        fs::create_hard_link(ws.work() / "scene.ase", ws.work() / "linked.ase");
+        const RunResult r = ws.run(c.args);
+        EXPECT_EQ(r.status, 254);
+        EXPECT_EQ(r.out, c.message);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(readFile(ws.work() / "scene.ase"), scene);
+        EXPECT_EQ(readFile(ws.work() / "zorvexout.txt"), scene);
+        EXPECT_EQ(namesIn(ws.work()), (std::set<std::string>{"linked.ase", "scene.ase", "sub", "zorvexout.txt"}));
+    }
+    // Without a trace, an input named like it is just an input.
+    Workspace ws;
+    ws.put("zorvexout.txt", scene);
+    const RunResult r = ws.run({"--no-trace", "zorvexout.txt", "out.bzm"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(readFile(ws.work() / "zorvexout.txt"), scene);
+    EXPECT_TRUE(soundBzm(readFile(ws.work() / "out.bzm")));
+}
+
+}  // namespace
+}  // namespace ase2bzm::e2e
