@@ -23,9 +23,15 @@ void PolygonNode::AddCorner(int vertex, int spare, int colour, int, double tx, d
     ++items;
 }
 
+namespace {
+// The search for the largest texture y starts here, not at minus infinity: a polygon whose corners all lie
+// below it (or are NaN) is mirrored about this value instead of about its own band.
+constexpr double kLargestTextureYStart = -1000000000.0;
+}  // namespace
+
 int PolygonNode::Write(std::FILE* f, int at, ZertexList* vertices, ZertexList*) {
     // Texture y is mirrored inside the integer band that holds the polygon's largest y.
-    double m = -1000000000.0;
+    double m = kLargestTextureYStart;
     for (const Corner& corner : corners)
         if (corner.ty > m) m = corner.ty;
     const double top = std::ceil(m);
