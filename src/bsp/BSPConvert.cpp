@@ -41,6 +41,9 @@ std::unique_ptr<Node> BSPNode::toNodes(ZertexList* vertices, ZertexList* planes,
         return node;
     }
     if (OB && !OF && !F && !B) {
+        // A lone on-back group becomes a Node9 holding only its in-plane slot, not the Node6 that the trace line
+        // names: that is how BZM files carry it. Its plane is the group's own, not the splitter, so the polygons
+        // lie on it facing with it.
         outf("@@ type 6, reversed\n");
         auto node = std::make_unique<Node9>();
         node->b = emit(onback, vertices, planes, strings, cupboard);

@@ -245,6 +245,9 @@ PolyList& ensure(std::unique_ptr<BSPNode>& child) {
 void BSPNode::sortPolys(const Cupboard* cupboard) {
     const int n = polys.count();
     if (n == 0) return;
+    // A lone polygon is its node's own splitter, so it ends the branch here: even when it is found in front of
+    // or behind that plane (a degenerate polygon keeps the default plane, off its corners), it goes to the
+    // on-plane list of its side, since a child holding it would choose the same plane again and get no further.
     if (n == 1 && polys.at(0) != nullptr) {
         Side side = polys.at(0)->classifyAgainst(plane);
         if (side == xdInFront) {

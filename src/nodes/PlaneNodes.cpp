@@ -86,6 +86,9 @@ void PlaneNode::InsertLines(LineList* lines, ZertexList* planes, ZertexList* ver
         float t = 0;
         int code = SegmentPlane(pa, pb, pc, pd, line->x1, line->y1, line->z1, line->x2, line->y2, line->z2, &t);
         switch (code) {
+            // Code 0: the ends reach both sides (or one lies on the plane) but the crossing's denominator rounds
+            // to zero, so there is no point to split at; the line goes whole to the front, the one slot that all
+            // four classes have.
             case 2:
             case 0:
                 if (route_.front >= 0) branch[route_.front].Add(line);
