@@ -181,53 +181,30 @@ void Parser::keyword(const std::string& word) {
         if (lineMode_) {
             readPoint(true);
         } else {
-            Vertex v;
-            v.index = scanInt(in_);
-            v.x = scanFloat(in_);
-            v.y = scanFloat(in_);
-            v.z = scanFloat(in_);
+            // A braced list reads its fields in the order written, whether or not a mesh takes the record.
+            const Vertex v{.index = scanInt(in_), .x = scanFloat(in_), .y = scanFloat(in_), .z = scanFloat(in_)};
             if (mesh_) mesh_->addVertex(v);
         }
     } else if (word == "MESH_FACE") {
         faceLine();
     } else if (word == "MESH_TVERT") {
-        TVertex t;
-        t.index = scanInt(in_);
-        t.u = scanFloat(in_);
-        t.v = scanFloat(in_);
-        t.w = scanFloat(in_);
+        const TVertex t{.index = scanInt(in_), .u = scanFloat(in_), .v = scanFloat(in_), .w = scanFloat(in_)};
         if (mesh_) mesh_->addTVertex(t);
     } else if (word == "MESH_TFACE") {
-        TFace t;
-        t.index = scanInt(in_);
-        t.a = scanInt(in_);
-        t.b = scanInt(in_);
-        t.c = scanInt(in_);
+        const TFace t{.index = scanInt(in_), .a = scanInt(in_), .b = scanInt(in_), .c = scanInt(in_)};
         if (mesh_) mesh_->addTFace(t);
     } else if (word == "MESH_FACEMAP") {
-        TFace t;
-        t.index = faceMapCounter_;
-        t.a = faceMapVertexCounter_;
-        t.b = faceMapVertexCounter_ + 1;
-        t.c = faceMapVertexCounter_ + 2;
-        if (mesh_) mesh_->addTFace(t);
+        const int32_t first = faceMapVertexCounter_;
+        if (mesh_) mesh_->addTFace(TFace{.index = faceMapCounter_, .a = first, .b = first + 1, .c = first + 2});
         ++faceMapCounter_;
         skipLine(in_);
     } else if (word == "MESH_FACEMAPVERT") {
-        TVertex t;
-        t.index = faceMapVertexCounter_;
-        t.u = scanFloat(in_);
-        t.v = scanFloat(in_);
-        t.w = scanFloat(in_);
+        const TVertex t{.index = faceMapVertexCounter_, .u = scanFloat(in_), .v = scanFloat(in_), .w = scanFloat(in_)};
         ++faceMapVertexCounter_;
         skipLine(in_);
         if (mesh_) mesh_->addTVertex(t);
     } else if (word == "MESH_FACENORMAL") {
-        Normal n;
-        n.index = scanInt(in_);
-        n.x = scanFloat(in_);
-        n.y = scanFloat(in_);
-        n.z = scanFloat(in_);
+        const Normal n{.index = scanInt(in_), .x = scanFloat(in_), .y = scanFloat(in_), .z = scanFloat(in_)};
         if (mesh_) mesh_->addNormal(n);
         skipLine(in_);
     } else if (word == "MATERIAL_REF") {
@@ -266,14 +243,8 @@ void Parser::keyword(const std::string& word) {
         float c = scanFloat(in_);
         float d = scanFloat(in_);
         skipLine(in_);
-        VolumePlane plane;
-        plane.number = number;
-        plane.a = a;
-        plane.b = b;
-        plane.c = c;
-        plane.d = d;
         planesRemaining_ = static_cast<int32_t>(static_cast<uint32_t>(planesRemaining_) - 1u);
-        if (volume_) volume_->Add(plane);
+        if (volume_) volume_->Add(VolumePlane{.a = a, .b = b, .c = c, .d = d, .number = number});
         // Planes beyond the announced count join the volume already handed over.
         if (planesRemaining_ <= 0 && pendingVolume_) {
             volume_ = &out_.collisions->Add(std::move(*pendingVolume_));

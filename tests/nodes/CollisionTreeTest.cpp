@@ -15,21 +15,11 @@ using test::bytesWritten;
 using test::W;
 using test::wordsOf;
 
-VolumePlane plane(int number, float a, float b, float c, float d) {
-    VolumePlane p;
-    p.number = number;
-    p.a = a;
-    p.b = b;
-    p.c = c;
-    p.d = d;
-    return p;
-}
-
 void addVolumes(Collisions& collisions, std::initializer_list<int> planeCounts) {
     int number = 0;
     for (int n : planeCounts) {
         Volume v;
-        for (int i = 0; i < n; ++i) v.Add(plane(number++, 1, 0, 0, 0));
+        for (int i = 0; i < n; ++i) v.Add(VolumePlane{.a = 1, .b = 0, .c = 0, .d = 0, .number = number++});
         collisions.Add(std::move(v));
     }
 }
@@ -52,7 +42,7 @@ TEST(Collisions, OneVolumeOnePlaneWrittenAtHundred) {
     planes.Add(0, 1, 0, 0);
     Collisions collisions;
     Volume v;
-    v.Add(plane(77, 0, 0, 1, -3));
+    v.Add(VolumePlane{.a = 0, .b = 0, .c = 1, .d = -3, .number = 77});
     collisions.Add(std::move(v));
     collisions.AddPlanes(&planes);
     ASSERT_EQ(collisions.At(0).At(0).plane, 2);
@@ -70,8 +60,8 @@ TEST(Collisions, EqualPlanesAndAnEmptyVolumeLayout) {
     ZertexList vertices, planes;
     Collisions collisions;
     Volume v;
-    v.Add(plane(10, 0, 1, 0, 4));
-    v.Add(plane(11, 0, 1, 0, 4));
+    v.Add(VolumePlane{.a = 0, .b = 1, .c = 0, .d = 4, .number = 10});
+    v.Add(VolumePlane{.a = 0, .b = 1, .c = 0, .d = 4, .number = 11});
     collisions.Add(std::move(v));
     collisions.Add(Volume{});
     collisions.AddPlanes(&planes);

@@ -42,16 +42,6 @@ TEST(LineList, AddVerticesEntersEndsInOrderOnce) {
     EXPECT_EQ(vertices.Count(), 5);
 }
 
-VolumePlane plane(int number, float a, float b, float c, float d) {
-    VolumePlane p;
-    p.number = number;
-    p.a = a;
-    p.b = b;
-    p.c = c;
-    p.d = d;
-    return p;
-}
-
 TEST(Collisions, NewVolumePlaneIsThePlaneXEqualsZero) {
     VolumePlane p;
     EXPECT_EQ(p.a, 1.0f);
@@ -68,12 +58,12 @@ TEST(Collisions, PlanesShareEqualPoolEntriesInVolumeOrder) {
 
     Collisions collisions;
     Volume first;
-    first.Add(plane(1, 1, 0, 0, -2));
-    first.Add(plane(2, 0, 1, 0, 0));  // equals the main-tree plane
+    first.Add(VolumePlane{.a = 1, .b = 0, .c = 0, .d = -2, .number = 1});
+    first.Add(VolumePlane{.a = 0, .b = 1, .c = 0, .d = 0, .number = 2});  // equals the main-tree plane
     Volume second;
-    second.Add(plane(3, 0, 0, 1, 5));
-    second.Add(plane(4, 1, 0, 0, -2));  // equals the first collision plane
-    second.Add(plane(5, 0, 0, -1, 0));
+    second.Add(VolumePlane{.a = 0, .b = 0, .c = 1, .d = 5, .number = 3});
+    second.Add(VolumePlane{.a = 1, .b = 0, .c = 0, .d = -2, .number = 4});  // equals the first collision plane
+    second.Add(VolumePlane{.a = 0, .b = 0, .c = -1, .d = 0, .number = 5});
     collisions.Add(std::move(first));
     collisions.Add(std::move(second));
     collisions.AddPlanes(&planes);
