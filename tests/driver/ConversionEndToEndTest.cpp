@@ -1,4 +1,5 @@
-// End-to-end conversions of small scenes: every byte of the BZM file, the standard output and the trace log.
+// End-to-end conversions of small scenes and of the box room example: the BZM bytes, the standard output and the
+// trace log.
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "driver/ConverterRun.h"
 #include "output/RecordIO.h"
+#include "support/Bytes.h"
 
 namespace ase2bzm::e2e {
 namespace {
@@ -489,6 +491,29 @@ TEST(ConversionEndToEnd, SceneWithoutAnythingGivesTheEmptyFile) {
         EXPECT_EQ(c.run.err, "ARSE!\n");
         EXPECT_EQ(c.log, "PolyList with 0 polys\n##    0    0    0    0 ##\n");
     }
+}
+
+TEST(BoxRoomExample, ChainOfSixFacesWithTheWireCrossingAndTheRoomAsItsOwnCollisionVolume) {
+    // Twelve inward triangles: every node keeps one face (two triangles, a Node4) and passes the other ten
+    // on, so five Node9 and a last Node6: T = 6 * (2 * (52 + 20) + 16) + 5 * 20 + 12. The volume repeats the
+    // six face planes, so PLAN stays at six entries. The wire crosses only the floor, at (2, 2, 0).
+    Workspace ws;
+    RunResult r = ws.run({fs::absolute(fs::path(ASE2BZM_EXAMPLES) / "box_room.ase").string(), "room.bzm"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string file = readFile(ws.work() / "room.bzm");
+    ASSERT_TRUE(soundBzm(file));
+    const size_t xyzs = 12, plan = xyzs + 12 + 11 * 16, strn = plan + 12 + 6 * 16, prim = strn + 12 + 28;
+    EXPECT_EQ(test::wordAt(file, xyzs + 8), 11u * 16);
+    Words wire;
+    wire.vertex(2, 2, 1).vertex(2, 2, -1).vertex(2, 2, 0);
+    EXPECT_EQ(file.substr(xyzs + 12 + 8 * 16, 48), wire.bytes());
+    EXPECT_EQ(test::wordAt(file, plan + 8), 6u * 16);
+    // Front subtrees convert before their node's own list, so the last wall's "plaster" comes before "planks".
+    const std::string names("plaster\0planks\0collision\0\x7F  ", 28);
+    EXPECT_EQ(file.substr(strn + 8, 32), Words().i(26).raw(names).bytes());
+    EXPECT_EQ(test::wordAt(file, prim + 8), 1072u + 4 + 188);
+    EXPECT_EQ(file.size(), prim + 12 + 1072 + 4 + 188 + 20);
+    EXPECT_EQ(test::wordAt(file, file.size() - 8), 15u);  // "collision" follows "plaster" and "planks"
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
-// End-to-end helpers: the converter runner, the expected-bytes builder and the read-back check of a BZM file.
+// End-to-end helpers: the converter runner and the expected-bytes builder.
 #include "driver/ConverterRun.h"
 
 #include <sstream>
 
-#include "dump/BzmCheck.h"
-#include "dump/BzmFile.h"
 #include "support/Bytes.h"
 
 namespace ase2bzm::e2e {
@@ -54,16 +52,6 @@ Words& Words::plane(float a, float b, float c, float d) { return f(a).f(b).f(c).
     if (at + 4 <= actual.size()) msg << ": got 0x" << std::hex << test::wordAt(actual, at);
     if (at + 4 <= want.size()) msg << ", expected 0x" << std::hex << test::wordAt(want, at);
     return ::testing::AssertionFailure() << msg.str();
-}
-
-::testing::AssertionResult soundBzm(const std::string& file) {
-    dump::BzmFile read = dump::LoadBzm("written.bzm", std::vector<unsigned char>(file.begin(), file.end()));
-    dump::CheckBzm(read);
-    if (read.problems.empty()) return ::testing::AssertionSuccess();
-    ::testing::AssertionResult failure = ::testing::AssertionFailure();
-    failure << read.problems.size() << " problem(s) in a file of " << file.size() << " bytes:";
-    for (const dump::Problem& p : read.problems) failure << "\n  " << (p.fatal ? "fatal: " : "") << p.text;
-    return failure;
 }
 
 }  // namespace ase2bzm::e2e

@@ -1,5 +1,5 @@
 // End-to-end helpers: run the built converter in a scratch folder, build expected BZM bytes word by word, and
-// read a written file back with the checks of bzmdump.
+// read a written file back with the checks of bzmdump (support/SoundBzm.h).
 #pragma once
 
 #include <cstdint>
@@ -12,12 +12,14 @@
 
 #include "support/Files.h"
 #include "support/Process.h"
+#include "support/SoundBzm.h"
 
 namespace ase2bzm::e2e {
 
 namespace fs = std::filesystem;
 using test::readFile;
 using test::RunResult;
+using test::soundBzm;
 using test::writeFile;
 
 // A fresh folder per test, in which the converter runs and which holds exactly what it created.
@@ -58,8 +60,5 @@ private:
 
 // Reports the first differing word with its offset instead of two opaque blobs.
 ::testing::AssertionResult sameBytes(const std::string& actual, const Words& expected);
-
-// Reads the file as bzmdump --check does and passes when it finds no problem; the failure lists them all.
-::testing::AssertionResult soundBzm(const std::string& file);
 
 }  // namespace ase2bzm::e2e

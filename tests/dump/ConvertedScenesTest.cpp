@@ -1,4 +1,5 @@
-// Every view of converter outputs (examples, corpus, generated scenes of every kind) agrees with the file's figures.
+// Converter outputs of whole scenes (the examples, every corpus file, generated scenes of every kind): each converts,
+// reads back without a problem, and every view of it agrees with the file's figures.
 #include <gtest/gtest.h>
 
 #include <assimp/Importer.hpp>
@@ -6,15 +7,17 @@
 #include <nlohmann/json.hpp>
 #include <algorithm>
 
+#include "dump/BzmFile.h"
 #include "support/Files.h"
 #include "support/Process.h"
+#include "support/SoundBzm.h"
 
 namespace ase2bzm::test {
 namespace {
 
-// Larger corpus scenes take long to convert in the sanitizer build; the small ones hold the same kinds
-// of records.
-constexpr std::uintmax_t kLargestCorpusScene = 300 * 1024;
+// The views of larger corpus scenes take long in the sanitizer build; the small ones hold the same kinds of
+// records. Every scene is converted and read back whatever its size.
+constexpr std::uintmax_t kLargestViewedScene = 300 * 1024;
 
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
@@ -22,12 +25,19 @@ size_t Count(const std::string& text, const std::string& what) {
     return n;
 }
 
-// Converts `scene` in `dir` and checks all four views of the result against its JSON figures; `leftOut`
-// counts the collision volumes the views could not draw.
-void CheckViews(const fs::path& dir, const fs::path& scene, size_t& leftOut) {
+// Converts `scene` in `dir` (a path relative to it, or absolute); the file written must read back without a
+// problem. Returns the file.
+std::string ConvertSoundly(const fs::path& dir, const fs::path& scene) {
     const RunResult convert = runProgram({ASE2BZM_EXE, scene.string(), "out.bzm"}, dir);
-    ASSERT_EQ(convert.status, 0) << convert.err;
+    EXPECT_EQ(convert.status, 0) << convert.err;
+    const std::string file = readFile(dir / "out.bzm");
+    EXPECT_TRUE(soundBzm(file));
+    return file;
+}
 
+// Checks all four views of `dir`/out.bzm against its JSON figures; `leftOut` counts the collision volumes the
+// views could not draw.
+void CheckViews(const fs::path& dir, size_t& leftOut) {
     const RunResult json = runProgram({BZMDUMP_EXE, "--json", "out.bzm"}, dir);
     ASSERT_EQ(json.status, 0) << json.err;
     EXPECT_EQ(json.err, "");
@@ -81,32 +91,47 @@ void CheckViews(const fs::path& dir, const fs::path& scene, size_t& leftOut) {
     EXPECT_EQ(Count(tree.out, "\n"), nodes + missing + 1 + hand);
 }
 
-TEST(ViewsOnScenes, ExamplesAndCorpus) {
-    std::vector<fs::path> scenes = aseFilesIn(ASE2BZM_EXAMPLES);
-    ASSERT_FALSE(scenes.empty());
-    size_t corpus = 0;
-    for (const fs::path& p : aseFilesIn(corpusDir())) {
-        if (fs::file_size(p) > kLargestCorpusScene) continue;
-        scenes.push_back(p);
-        ++corpus;
-    }
-    if (corpus == 0) std::cout << "no corpus scenes at " << corpusDir() << ": examples only\n";
+TEST(ConvertedScenes, EveryBundledExample) {
+    const std::vector<fs::path> scenes = aseFilesIn(ASE2BZM_EXAMPLES);
+    ASSERT_FALSE(scenes.empty()) << "no examples in " << ASE2BZM_EXAMPLES;
     for (const fs::path& scene : scenes) {
         SCOPED_TRACE(scene.filename().string());
         ScratchDir dir;
+        ConvertSoundly(dir.path(), fs::absolute(scene));
         size_t leftOut = 0;
-        CheckViews(dir.path(), fs::absolute(scene), leftOut);
+        CheckViews(dir.path(), leftOut);
     }
 }
 
-TEST(ViewsOnScenes, GeneratedScenesOfEveryKind) {
+// One test over all files, listed when it runs, so that a corpus added after the build is converted too; a
+// failure names its file.
+TEST(ConvertedScenes, EveryCorpusFile) {
+    const std::vector<fs::path> scenes = aseFilesIn(corpusDir());
+    if (scenes.empty()) GTEST_SKIP() << "no corpus: no .ase file in " << corpusDir();
+    for (const fs::path& scene : scenes) {
+        SCOPED_TRACE(scene.filename().string());
+        ScratchDir dir;
+        ConvertSoundly(dir.path(), fs::absolute(scene));
+        if (fs::file_size(scene) > kLargestViewedScene) continue;
+        size_t leftOut = 0;
+        CheckViews(dir.path(), leftOut);
+    }
+}
+
+TEST(ConvertedScenes, GeneratedScenesOfEveryKind) {
     const fs::path generator = fs::path(ASE2BZM_SHARED) / "tools" / "gen_ase.py";
     if (!fs::exists(generator)) GTEST_SKIP() << "no scene generator at " << generator;
-    const std::vector<std::vector<std::string>> kinds = {
-        {"--kind", "rooms", "--size", "300"}, {"--kind", "terrain", "--size", "300"},
-        {"--kind", "sphere", "--size", "200"}, {"--kind", "soup", "--size", "200"},
-        {"--kind", "mixed", "--size", "400", "--seed", "3"}, {"--kind", "rooms", "--size", "200", "--no-collision"}};
-    for (const std::vector<std::string>& options : kinds) {
+    struct Kind {
+        std::vector<std::string> options;
+        bool collision;  // rooms carry collision volumes, so their files end with HAND and a collision tree
+    };
+    const std::vector<Kind> kinds = {{{"--kind", "rooms", "--size", "300"}, true},
+                                     {{"--kind", "terrain", "--size", "300"}, false},
+                                     {{"--kind", "sphere", "--size", "200"}, false},
+                                     {{"--kind", "soup", "--size", "200"}, false},
+                                     {{"--kind", "mixed", "--size", "400", "--seed", "3"}, true},
+                                     {{"--kind", "rooms", "--size", "200", "--no-collision"}, false}};
+    for (const auto& [options, collision] : kinds) {
         SCOPED_TRACE(options[1] + (options.size() > 4 ? " " + options[4] : ""));
         ScratchDir dir;
         std::vector<std::string> argv{"python3", generator.string()};
@@ -114,9 +139,13 @@ TEST(ViewsOnScenes, GeneratedScenesOfEveryKind) {
         argv.insert(argv.end(), {"-o", "scene.ase"});
         const RunResult generated = runProgram(argv, dir.path());
         if (generated.status != 0) GTEST_SKIP() << "the scene generator did not run: " << generated.err;
+        const std::string file = ConvertSoundly(dir.path(), "scene.ase");
+        const dump::BzmFile read = dump::LoadBzm("out.bzm", Bytes(file.begin(), file.end()));
+        EXPECT_EQ(read.hand != nullptr, collision);
+        EXPECT_EQ(read.collision != nullptr, collision);
         // The generator's volumes are crates and wedges, all bounded: every one is drawn.
         size_t leftOut = 0;
-        CheckViews(dir.path(), "scene.ase", leftOut);
+        CheckViews(dir.path(), leftOut);
         EXPECT_EQ(leftOut, 0u);
     }
 }
