@@ -20,7 +20,7 @@ constexpr int64_t kHeaderBytes = 12;         // BZM4, version, size
 constexpr int64_t kSectionHeaderBytes = 12;  // tag, 0, data size
 constexpr int64_t kPoolEntryBytes = 16;      // four floats per vertex or plane
 constexpr int64_t kRootWordBytes = 4;        // the PRIM data's root offset
-constexpr int64_t kHandBytes = 20;           // HAND header and its two words
+constexpr int64_t kHandBytes = kSectionHeaderBytes + kHandDataSize;
 constexpr int64_t kMaxFileBytes = INT32_MAX;
 }  // namespace
 
@@ -76,7 +76,7 @@ bool WriteBzm(std::FILE* out, ZertexList* vertices, ZertexList* planes, GStringL
     ok = std::fseek(out, static_cast<long>(rootWordAt), SEEK_SET) == 0 && ok;
     WriteInt(out, rootOffset);
     ok = std::fseek(out, 8, SEEK_SET) == 0 && ok;
-    int64_t sizeField = written - 12 + (hasVolumes ? collisionSize + 12 + kHandDataSize : 0);
+    int64_t sizeField = written - 12 + (hasVolumes ? collisionSize + kHandBytes : 0);
     WriteInt(out, static_cast<int32_t>(sizeField));
     ok = std::fflush(out) == 0 && ok;
     return ok && std::ferror(out) == 0;
