@@ -186,8 +186,15 @@ void BSPNode::chooseSplitter() {
         bool needNoCrossing;
         long long start;
     };
-    static const Pass passes[4] = {
-        {true, true, 10000000LL}, {true, false, 100000000LL}, {false, true, 100000000LL}, {false, false, 100000000LL}};
+    // A candidate must score below its pass's start. Both lie far above what a real node scores, yet they are part
+    // of the choice: the first pass (clipper polygons that cut nothing) finds none once all of them are off balance
+    // by ten million or more, the other passes only at a hundred million.
+    constexpr long long kFirstPassStart = 10000000LL;
+    constexpr long long kLaterPassStart = 100000000LL;
+    static const Pass passes[4] = {{true, true, kFirstPassStart},
+                                   {true, false, kLaterPassStart},
+                                   {false, true, kLaterPassStart},
+                                   {false, false, kLaterPassStart}};
     const int n = polys.count();
     for (const Pass& pass : passes) {
         long long best = pass.start;
