@@ -33,25 +33,6 @@ const std::string kTriangleStdout =
     "[   2]: vtx:      2, tx,ty: (0.00, 0.00)\n"
     "\n";
 
-const std::string kTrianglePolyDump =
-    "  Plane (      0.000,       0.000,       1.000)      -0.000\n"
-    "  InFront:   0, InBack:   0, OnFront:   0, OnBack:   0, Crossing:   0\n"
-    "    (   0.000,    0.000,    0.000) tx( 0.00000,  0.00000), (1.000000, 1.000000, 1.000000)\n"
-    "    (   1.000,    0.000,    0.000) tx( 0.00000,  0.00000), (1.000000, 1.000000, 1.000000)\n"
-    "    (   0.000,    1.000,    0.000) tx( 0.00000,  0.00000), (1.000000, 1.000000, 1.000000)\n";
-
-const std::string kTriangleLog = "PolyList with 1 polys\n" + kTrianglePolyDump +
-                                 "Plane of best splitter [0]: (0.000000, 0.000000, 1.000000) x -0.000000\n"
-                                 "Side of poly [    0]: 2 (xdOnFront)\n"
-                                 "The polylists/bspnodes after sorting contain:\n"
-                                 "--BSPNode::infront---\n"
-                                 "--BSPNode::inback----\n"
-                                 "--PolyList::onfront--\n"
-                                 "PolyList with 1 polys\n" +
-                                 kTrianglePolyDump +
-                                 "--PolyList::onback---\n"
-                                 "##    0    1    0    0 ##\n";
-
 Words triangleFile() {
     Words w;
     w.i(kTagBZM4).i(1).i(204);
@@ -121,7 +102,7 @@ void expectRun(const Case& c) {
             EXPECT_EQ(fs::file_size(ws.log()), 0u);
             break;
         case Log::FullTrace:
-            EXPECT_EQ(readFile(ws.log()), kTriangleLog);
+            EXPECT_EQ(readFile(ws.log()), kUnitTriangleLog);
             break;
     }
     if (c.output == nullptr) return;
@@ -145,7 +126,7 @@ TEST(CommandLineRerun, ARunTruncatesTheLogAndTheOutputOfTheRunBefore) {
     writeFile(ws.work() / "out.bzm", std::string(5000, 'y'));
     RunResult r = ws.run({"scene.ase", "out.bzm"});
     ASSERT_EQ(r.status, 0);
-    EXPECT_EQ(readFile(ws.log()), kTriangleLog);
+    EXPECT_EQ(readFile(ws.log()), kUnitTriangleLog);
     EXPECT_TRUE(sameBytes(readFile(ws.work() / "out.bzm"), triangleFile()));
 }
 

@@ -87,25 +87,6 @@ std::string brickPolyDump(int v0, int v1, int v2) {
 
 const std::string kBrickTriangleStdout = "...end PolyList creation \n@@ type 6\n" + brickPolyDump(0, 1, 2);
 
-const std::string kTrianglePolyDump =
-    "  Plane (      0.000,       0.000,       1.000)      -0.000\n"
-    "  InFront:   0, InBack:   0, OnFront:   0, OnBack:   0, Crossing:   0\n"
-    "    (   0.000,    0.000,    0.000) tx( 0.00000,  0.00000), (1.000000, 1.000000, 1.000000)\n"
-    "    (   1.000,    0.000,    0.000) tx( 0.00000,  0.00000), (1.000000, 1.000000, 1.000000)\n"
-    "    (   0.000,    1.000,    0.000) tx( 0.00000,  0.00000), (1.000000, 1.000000, 1.000000)\n";
-
-const std::string kBrickTriangleLog = "PolyList with 1 polys\n" + kTrianglePolyDump +
-                               "Plane of best splitter [0]: (0.000000, 0.000000, 1.000000) x -0.000000\n"
-                               "Side of poly [    0]: 2 (xdOnFront)\n"
-                               "The polylists/bspnodes after sorting contain:\n"
-                               "--BSPNode::infront---\n"
-                               "--BSPNode::inback----\n"
-                               "--PolyList::onfront--\n"
-                               "PolyList with 1 polys\n" +
-                               kTrianglePolyDump +
-                               "--PolyList::onback---\n"
-                               "##    0    1    0    0 ##\n";
-
 // Node81F of an untextured brick triangle: colour bytes FF 7F 00 FF, three (0, 0) pairs, the vertex indices.
 Words& brickTriangle81F(Words& w, int v0, int v1, int v2) {
     return w.i(0x81F).i(0).i(0xFF007FFF).i(3).f(0).f(0).f(0).f(0).f(0).f(0).i(v0).i(v1).i(v2);
@@ -161,7 +142,7 @@ TEST(ConversionEndToEnd, BrickTriangleGivesThe220ByteFileItsDumpsAndItsLog) {
     EXPECT_TRUE(sameBytes(c.bzm, w));
     EXPECT_EQ(c.run.out, kBrickTriangleStdout);
     EXPECT_EQ(c.run.err, "");
-    EXPECT_EQ(c.log, kBrickTriangleLog);
+    EXPECT_EQ(c.log, kUnitTriangleLog);
 }
 
 TEST(ConversionEndToEnd, CollisionVolumesFollowTheTreeAndShareEqualPlanes) {
@@ -199,7 +180,7 @@ TEST(ConversionEndToEnd, CollisionVolumesFollowTheTreeAndShareEqualPlanes) {
     ASSERT_EQ(w.size(), 384u);
     EXPECT_TRUE(sameBytes(c.bzm, w));
     EXPECT_EQ(c.run.out, kBrickTriangleStdout);
-    EXPECT_EQ(c.log, kBrickTriangleLog);
+    EXPECT_EQ(c.log, kUnitTriangleLog);
 }
 
 TEST(ConversionEndToEnd, LineCrossingAPlaneNodeAddsOnlyTheCrossingThatReachesAChild) {

@@ -1,4 +1,4 @@
-// End-to-end helpers: the converter runner and the expected-bytes builder.
+// End-to-end helpers: the converter runner, the expected-bytes builder and the one-triangle trace.
 #include "driver/ConverterRun.h"
 
 #include <sstream>
@@ -23,6 +23,27 @@ std::set<std::string> namesIn(const fs::path& dir) {
     for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
     return names;
 }
+
+namespace {
+const std::string kUnitTrianglePolyDump =
+    "  Plane (      0.000,       0.000,       1.000)      -0.000\n"
+    "  InFront:   0, InBack:   0, OnFront:   0, OnBack:   0, Crossing:   0\n"
+    "    (   0.000,    0.000,    0.000) tx( 0.00000,  0.00000), (1.000000, 1.000000, 1.000000)\n"
+    "    (   1.000,    0.000,    0.000) tx( 0.00000,  0.00000), (1.000000, 1.000000, 1.000000)\n"
+    "    (   0.000,    1.000,    0.000) tx( 0.00000,  0.00000), (1.000000, 1.000000, 1.000000)\n";
+}  // namespace
+
+const std::string kUnitTriangleLog = "PolyList with 1 polys\n" + kUnitTrianglePolyDump +
+                                     "Plane of best splitter [0]: (0.000000, 0.000000, 1.000000) x -0.000000\n"
+                                     "Side of poly [    0]: 2 (xdOnFront)\n"
+                                     "The polylists/bspnodes after sorting contain:\n"
+                                     "--BSPNode::infront---\n"
+                                     "--BSPNode::inback----\n"
+                                     "--PolyList::onfront--\n"
+                                     "PolyList with 1 polys\n" +
+                                     kUnitTrianglePolyDump +
+                                     "--PolyList::onback---\n"
+                                     "##    0    1    0    0 ##\n";
 
 Words& Words::i(int64_t value) {
     test::appendWord(bytes_, static_cast<uint32_t>(value));

@@ -43,6 +43,10 @@ inline const std::string kRoomScene = std::string(ASE2BZM_EXAMPLES) + "/box_room
 // The names directly in a folder, to show what a run created there.
 std::set<std::string> namesIn(const fs::path& dir);
 
+// The trace of converting one triangle (0,0,0) (1,0,0) (0,1,0) facing +z, untextured and whatever its material:
+// the triangle is the root's only splitter and rests on its on-front list.
+extern const std::string kUnitTriangleLog;
+
 // Little-endian words as the BZM file holds them.
 class Words {
 public:
