@@ -15,6 +15,10 @@ bool isDigit(int ch) { return ch >= '0' && ch <= '9'; }
 // Fraction digits past this many are dropped: the 39th would take the divisor 10^39 beyond the float
 // range, and fraction and divisor would both read as infinity, their quotient as NaN.
 constexpr int kMaxFractionDigits = 38;
+
+// An exponent is held at this value as its digits come: 10^400 is already past the double range, so a larger
+// exponent scales any mantissa to the same infinity or zero, and the value built digit by digit stays an int.
+constexpr int kExponentCap = 400;
 }  // namespace
 
 void skipBlanks(AseInput& in) {
@@ -102,7 +106,7 @@ float scanFloat(AseInput& in) {
             if (isDigit(ch)) {
                 exponentDigitSeen = true;
                 exponent = exponent * 10 + (ch - '0');
-                if (exponent > 400) exponent = 400;
+                if (exponent > kExponentCap) exponent = kExponentCap;
             } else if ((ch == '+' || ch == '-') && !exponentSignSeen && !exponentDigitSeen) {
                 exponentSignSeen = true;
                 exponentNegative = ch == '-';
