@@ -144,11 +144,16 @@ int convert(const Options& o, StreamBuffers& buffers, Progress& progress, RunFig
     return 0;
 }
 
-// Standard output is checked once, at the end: every earlier failed write leaves its error flag set.
-bool flushStandardOutput(int& error) {
+// Standard output is checked once, at the end: every earlier failed write leaves its error flag set. It is
+// closed here, so that a failing close is seen too; nothing writes to it after the run.
+bool closeStandardOutput(int& error) {
     errno = 0;
-    const bool ok = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    bool ok = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
     error = errno;
+    if (std::fclose(stdout) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
     return ok;
 }
 
@@ -191,7 +196,7 @@ int runConverter(int argc, char** argv) {
             std::fputs(summaryLine(figures).c_str(), stderr);
         }
     }
-    if (int error = 0; !flushStandardOutput(error)) {
+    if (int error = 0; !closeStandardOutput(error)) {
         std::fprintf(stderr, "ase2bzm: cannot write standard output: %s\n", std::strerror(error != 0 ? error : EIO));
         if (code == 0) code = kExitStdout;
     }
