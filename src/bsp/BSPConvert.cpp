@@ -1,4 +1,6 @@
 // Conversion of the finished BSP tree into plane nodes over polygon nodes.
+#include <vector>
+
 #include "bsp/BSPNode.h"
 #include "bsp/PolyEmission.h"
 #include "core/RunContext.h"
@@ -8,81 +10,146 @@
 namespace ase2bzm {
 
 namespace {
-std::unique_ptr<Node> emit(std::unique_ptr<PolyList>& list, ZertexList* vertices, ZertexList* planes,
-                           GStringList* strings, const Cupboard* cupboard) {
-    return list ? CreateBZM(*list, vertices, planes, strings, cupboard) : nullptr;
-}
 
-std::unique_ptr<Node> convert(std::unique_ptr<BSPNode>& child, ZertexList* vertices, ZertexList* planes,
-                              GStringList* strings, const Cupboard* cupboard) {
-    return child ? child->toNodes(vertices, planes, strings, cupboard) : nullptr;
-}
+// The filling of a plane node with children, one step at a time, in the order that fixes the
+// order of the pool entries, the string ids and the trace lines.
+enum class Fill { InFront, InBack, OnFront, OnBack, Done };
+struct Step {
+    Fill fill;
+    int slot;
+};
+constexpr Step kFillB[] = {{Fill::InFront, 0}, {Fill::InBack, 1}, {Fill::Done, -1}};
+constexpr Step kFill8[] = {{Fill::InFront, 0}, {Fill::OnFront, 1}, {Fill::OnBack, 2}, {Fill::InBack, 3},
+                           {Fill::Done, -1}};
+constexpr Step kFill9[] = {{Fill::InFront, 0}, {Fill::OnFront, 1}, {Fill::InBack, 2}, {Fill::Done, -1}};
+
+// A plane node whose children are still being converted.
+struct Open {
+    BSPNode* bsp;
+    std::unique_ptr<PlaneNode> node;
+    const Step* next;
+    std::unique_ptr<Node>* result;  // where the finished node goes: a slot of the parent, or the root
+};
+
+class Converter {
+public:
+    Converter(ZertexList* vertices, ZertexList* planes, GStringList* strings, const Cupboard* cupboard)
+        : vertices_(vertices), planes_(planes), strings_(strings), cupboard_(cupboard) {}
+
+    std::unique_ptr<Node> Run(BSPNode& root) {
+        std::unique_ptr<Node> result;
+        Start(root, result);
+        while (!open_.empty()) {
+            Open& top = open_.back();
+            const Step step = *top.next++;
+            BSPNode& bsp = *top.bsp;
+            if (step.fill == Fill::Done) {
+                Finish();
+                continue;
+            }
+            // A reference into the heap node, which stays put when a child is opened above it.
+            std::unique_ptr<Node>& slot = top.node->Slot(step.slot);
+            switch (step.fill) {
+                case Fill::InFront:
+                    if (bsp.infront) Start(*bsp.infront, slot);
+                    break;
+                case Fill::InBack:
+                    if (bsp.inback) Start(*bsp.inback, slot);
+                    break;
+                case Fill::OnFront: slot = Emit(bsp.onfront); break;
+                case Fill::OnBack: slot = Emit(bsp.onback); break;
+                case Fill::Done: break;
+            }
+        }
+        return result;
+    }
+
+private:
+    std::unique_ptr<Node> Emit(std::unique_ptr<PolyList>& list) {
+        return list ? CreateBZM(*list, vertices_, planes_, strings_, cupboard_) : nullptr;
+    }
+
+    // A plane node over one polygon list, on the plane of the list's first polygon; none without that plane.
+    std::unique_ptr<Node> OnPlaneOnly(std::unique_ptr<PlaneNode> node, int slot, std::unique_ptr<PolyList>& list) {
+        node->Slot(slot) = Emit(list);
+        node->plane = planeIndex(*list, planes_);
+        if (node->plane == -1) return nullptr;
+        return node;
+    }
+
+    // Converts a node without children of its own at once; opens the others.
+    void Start(BSPNode& bsp, std::unique_ptr<Node>& result) {
+        if (bsp.leftover && bsp.leftover->count() >= 1) {
+            result = CreateBZM(*bsp.leftover, vertices_, planes_, strings_, cupboard_);
+            return;
+        }
+        const int F = bsp.infront && bsp.infront->count() >= 1 ? 1 : 0;
+        const int OF = bsp.onfront && bsp.onfront->count() > 0 ? 1 : 0;
+        const int OB = bsp.onback && bsp.onback->count() > 0 ? 1 : 0;
+        const int B = bsp.inback && bsp.inback->count() >= 1 ? 1 : 0;
+        logf("## %4d %4d %4d %4d ##\n", F, OF, OB, B);
+
+        if (!F && !OF && !OB && !B) {
+            outf("@@ type null\n");
+            result = nullptr;
+            return;
+        }
+        if (OF && !OB && !F && !B) {
+            outf("@@ type 6\n");
+            result = OnPlaneOnly(std::make_unique<Node6>(), 0, bsp.onfront);
+            return;
+        }
+        if (OB && !OF && !F && !B) {
+            // A lone on-back group becomes a Node9 holding only its in-plane slot, not the Node6 that the trace
+            // line names: that is how BZM files carry it. Its plane is the group's own, not the splitter, so the
+            // polygons lie on it facing with it.
+            outf("@@ type 6, reversed\n");
+            result = OnPlaneOnly(std::make_unique<Node9>(), 1, bsp.onback);
+            return;
+        }
+        if (!OF && !OB) {
+            outf("@@ type B\n");
+            open_.push_back(Open{&bsp, std::make_unique<NodeB>(), kFillB, &result});
+        } else if (OB) {
+            outf("@@ type 8\n");
+            open_.push_back(Open{&bsp, std::make_unique<Node8>(), kFill8, &result});
+        } else {
+            outf("@@ type 9\n");
+            open_.push_back(Open{&bsp, std::make_unique<Node9>(), kFill9, &result});
+        }
+    }
+
+    // The plane goes into the pool after the whole subtree, and a plane node without a usable
+    // plane is dropped with everything converted for it.
+    void Finish() {
+        Open done = std::move(open_.back());
+        open_.pop_back();
+        BSPNode& bsp = *done.bsp;
+        PlaneNode& node = *done.node;
+        if (node.type == 0xB) {
+            // The node's own splitter: the plane its two children were partitioned by.
+            node.plane = planes_->Add(PlaneEntry(bsp.plane.a, bsp.plane.b, bsp.plane.c, bsp.plane.d));
+        } else if (bsp.onfront) {
+            node.plane = planeIndex(*bsp.onfront, planes_);
+            if (node.plane == -1) return;
+        } else {
+            node.plane = -1;  // a Node8 with polygons facing against its plane only
+        }
+        *done.result = std::move(done.node);
+    }
+
+    ZertexList* vertices_;
+    ZertexList* planes_;
+    GStringList* strings_;
+    const Cupboard* cupboard_;
+    std::vector<Open> open_;
+};
+
 }  // namespace
 
 std::unique_ptr<Node> BSPNode::toNodes(ZertexList* vertices, ZertexList* planes, GStringList* strings,
                                        const Cupboard* cupboard) {
-    if (leftover && leftover->count() >= 1) return CreateBZM(*leftover, vertices, planes, strings, cupboard);
-    const int F = infront && infront->count() >= 1 ? 1 : 0;
-    const int OF = onfront && onfront->count() > 0 ? 1 : 0;
-    const int OB = onback && onback->count() > 0 ? 1 : 0;
-    const int B = inback && inback->count() >= 1 ? 1 : 0;
-    logf("## %4d %4d %4d %4d ##\n", F, OF, OB, B);
-
-    if (!F && !OF && !OB && !B) {
-        outf("@@ type null\n");
-        return nullptr;
-    }
-    if (OF && !OB && !F && !B) {
-        outf("@@ type 6\n");
-        auto node = std::make_unique<Node6>();
-        node->a = emit(onfront, vertices, planes, strings, cupboard);
-        node->plane = planeIndex(*onfront, planes);
-        if (node->plane == -1) return nullptr;
-        return node;
-    }
-    if (OB && !OF && !F && !B) {
-        // A lone on-back group becomes a Node9 holding only its in-plane slot, not the Node6 that the trace line
-        // names: that is how BZM files carry it. Its plane is the group's own, not the splitter, so the polygons
-        // lie on it facing with it.
-        outf("@@ type 6, reversed\n");
-        auto node = std::make_unique<Node9>();
-        node->b = emit(onback, vertices, planes, strings, cupboard);
-        node->plane = planeIndex(*onback, planes);
-        if (node->plane == -1) return nullptr;
-        return node;
-    }
-    if (!OF && !OB) {
-        outf("@@ type B\n");
-        auto node = std::make_unique<NodeB>();
-        node->a = convert(infront, vertices, planes, strings, cupboard);
-        node->b = convert(inback, vertices, planes, strings, cupboard);
-        // The node's own splitter: the plane its two children were partitioned by.
-        node->plane = planes->Add(PlaneEntry(plane.a, plane.b, plane.c, plane.d));
-        return node;
-    }
-    if (OB) {
-        outf("@@ type 8\n");
-        auto node = std::make_unique<Node8>();
-        node->a = convert(infront, vertices, planes, strings, cupboard);
-        node->b = emit(onfront, vertices, planes, strings, cupboard);
-        node->c = emit(onback, vertices, planes, strings, cupboard);
-        node->d = convert(inback, vertices, planes, strings, cupboard);
-        if (onfront) {
-            node->plane = planeIndex(*onfront, planes);
-            if (node->plane == -1) return nullptr;
-        } else {
-            node->plane = -1;
-        }
-        return node;
-    }
-    outf("@@ type 9\n");
-    auto node = std::make_unique<Node9>();
-    node->a = convert(infront, vertices, planes, strings, cupboard);
-    node->b = emit(onfront, vertices, planes, strings, cupboard);
-    node->c = convert(inback, vertices, planes, strings, cupboard);
-    node->plane = planeIndex(*onfront, planes);
-    if (node->plane == -1) return nullptr;
-    return node;
+    return Converter(vertices, planes, strings, cupboard).Run(*this);
 }
 
 }  // namespace ase2bzm

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "nodes/RecordLayout.h"
 #include "output/RecordIO.h"
 
 namespace ase2bzm::dump {
@@ -216,7 +217,7 @@ public:
     // Walks the tree under one root reference; false after a fatal problem.
     bool Walk(int32_t rootRef, const std::string& what) {
         Frame top;
-        if (!Enter(rootRef, -1, 0, what, top)) return false;
+        if (!Enter(rootRef, -1, what, top)) return false;
         if (top.record < 0) return true;
         std::vector<Frame> stack;
         stack.push_back(std::move(top));
@@ -229,9 +230,8 @@ public:
             }
             const int32_t ref = frame.children[frame.next++];
             const int32_t from = frame.offset;
-            const int depth = static_cast<int>(stack.size());
             Frame child;
-            if (!Enter(ref, from, depth, "", child)) return false;
+            if (!Enter(ref, from, "", child)) return false;
             if (child.record >= 0) stack.push_back(std::move(child));
         }
         return true;
@@ -251,95 +251,49 @@ private:
     int32_t Word(int64_t at) const { return WordAt(prim_ + at); }
     int64_t Left(int64_t at) const { return primSize_ - at; }
 
-    // The layout of the record at `at`, whose type word is known to fit; false (after a fatal problem)
+    // The layout of the record at `at`, whose type code has a class; false (after a fatal problem)
     // when the record runs past the end of the PRIM data.
-    bool Describe(int32_t at, int32_t type, Layout& out) {
-        auto fixed = [&](int64_t size) {
-            out.size = size;
-            return FitsOrStop(at, type, size);
-        };
-        auto counted = [&](int64_t header, int64_t countAt, int64_t width, const char* items) {
-            if (!FitsOrStop(at, type, header)) return int64_t{-1};
-            const int32_t n = Word(at + countAt);
-            if (n < 0) {
-                Stop(file_, Format("%s at PRIM offset %d claims a negative number of %s (%d)", TypeName(type), at,
-                                   items, n));
-                return int64_t{-1};
-            }
-            out.size = header + width * n;
-            if (out.size > Left(at)) {
-                Stop(file_, Format("%s at PRIM offset %d claims %d %s: %lld bytes, but the PRIM data has %lld "
-                                   "left",
-                                   TypeName(type), at, n, items, static_cast<long long>(out.size),
-                                   static_cast<long long>(Left(at))));
-                return int64_t{-1};
-            }
-            return static_cast<int64_t>(n);
-        };
-        auto planeNode = [&](int slots) {
-            if (!fixed(8 + 4 * slots)) return false;
-            out.plane = Word(at + 4);
-            out.hasPlane = true;
-            for (int i = 0; i < slots; ++i) out.children.push_back(Word(at + 8 + 4 * i));
-            return true;
-        };
-        switch (type) {
-            case 0x4: {
-                const int64_t n = counted(8, 4, 4, "children");
-                if (n < 0) return false;
-                for (int64_t i = 0; i < n; ++i) out.children.push_back(Word(at + 8 + 4 * i));
-                return true;
-            }
-            case 0x5: {
-                if (!FitsOrStop(at, type, 12)) return false;
-                const int32_t kind = Word(at + 8);
-                // Other kinds keep just the three words read so far.
-                if (!fixed(kind == 5 ? 20 : kind == 1 || kind == 4 ? 16 : 12)) return false;
-                if (kind == 1 || kind == 5) {
-                    out.stringId = Word(at + 12);
-                    out.hasString = true;
-                }
-                out.children.push_back(Word(at + 4));
-                return true;
-            }
-            case 0x6: return planeNode(1);
-            case 0x8: return planeNode(4);
-            case 0x9: return planeNode(3);
-            case 0xB: return planeNode(2);
-            case 0x10: return counted(8, 4, 4, "numbers") >= 0;
-            case 0x11: {
-                const int64_t n = counted(20, 16, 8, "branches");
-                if (n < 0) return false;
-                for (int64_t i = 0; i < n; ++i) out.children.push_back(Word(at + 20 + 8 * i + 4));
-                return true;
-            }
-            case 0x815:
-                if (!fixed(16)) return false;
-                out.vertices = {Word(at + 8), Word(at + 12)};
-                return true;
-            case 0x81B:
-            case 0x81C:
-            case 0x81D:
-            case 0x81E: {
-                const int64_t columns = type == 0x81B ? 1 : type == 0x81E ? 3 : 2;
-                const int64_t n = counted(12, 8, 4 * columns, "entries");
-                if (n < 0) return false;
-                for (int64_t i = 0; i < n; ++i) out.vertices.push_back(Word(at + 12 + 4 * i));
-                return true;
-            }
-            default: {  // 0x81F, 0x820, 0x821
-                const int64_t n = counted(16, 12, type == 0x81F ? 12 : 16, "corners");
-                if (n < 0) return false;
-                for (int64_t i = 0; i < n; ++i) out.vertices.push_back(Word(at + 16 + 8 * n + 4 * i));
-                return true;
+    bool Describe(int32_t at, const RecordLayout& record, Layout& out) {
+        const int32_t type = record.type;
+        if (!FitsOrStop(at, type, record.fixed)) return false;
+        int32_t n = 0;
+        if (record.HasEntries()) {
+            n = Word(at + record.countAt);
+            const std::string problem = CountProblem(record, at, n, Left(at));
+            if (!problem.empty()) {
+                Stop(file_, problem);
+                return false;
             }
         }
+        out.size = record.Size(n);
+        if (record.kindAt >= 0) {
+            const int32_t kind = Word(at + record.kindAt);
+            out.size = MaterialSize(kind);
+            if (!FitsOrStop(at, type, out.size)) return false;
+            if (MaterialHasString(kind)) {
+                out.stringId = Word(at + kMaterialStringAt);
+                out.hasString = true;
+            }
+        }
+        for (int i = 0; i < record.slotCount; ++i) out.children.push_back(Word(at + record.slotAt + 4 * i));
+        if (record.childColumn >= 0)
+            for (int32_t i = 0; i < n; ++i) out.children.push_back(Word(at + record.EntryChildAt(n, i)));
+        if (record.planeAt >= 0) {
+            out.plane = Word(at + record.planeAt);
+            out.hasPlane = true;
+        }
+        for (int32_t word : record.vertexWords)
+            if (word >= 0) out.vertices.push_back(Word(at + word));
+        if (record.vertexColumn >= 0)
+            for (int32_t i = 0; i < n; ++i)
+                out.vertices.push_back(Word(at + record.ColumnAt(record.vertexColumn, n, i)));
+        return true;
     }
 
     bool FitsOrStop(int32_t at, int32_t type, int64_t size) {
-        if (size <= Left(at)) return true;
-        Stop(file_, Format("%s record at PRIM offset %d needs %lld bytes, but the PRIM data has %lld left",
-                           TypeName(type), at, static_cast<long long>(size), static_cast<long long>(Left(at))));
+        const std::string problem = FitProblem(type, at, size, Left(at));
+        if (problem.empty()) return true;
+        Stop(file_, problem);
         return false;
     }
 
@@ -371,7 +325,7 @@ private:
     // Checks one reference and, when it names a record, opens a frame for it. False after a fatal problem;
     // `frame.record` stays -1 when the reference names no record. `rootText` names a root reference;
     // a child reference (from >= 0) is named after its parent, built only when a problem needs it.
-    bool Enter(int32_t ref, int32_t from, int depth, const std::string& rootText, Frame& frame) {
+    bool Enter(int32_t ref, int32_t from, const std::string& rootText, Frame& frame) {
         if (ref == -1) return true;
         const auto what = [&] {
             return from < 0 ? rootText
@@ -391,7 +345,8 @@ private:
             Note(file_, Format("%s names no record (its type word is 0)", what().c_str()));
             return true;
         }
-        if (std::string(TypeName(type)).empty()) {
+        const RecordLayout* record = LayoutOf(type);
+        if (record == nullptr) {
             Note(file_, Format("%s names an unknown type code 0x%X", what().c_str(), static_cast<unsigned>(type)));
             return true;
         }
@@ -404,12 +359,8 @@ private:
             Stop(file_, Format("%s refers to a record already reached: a shared child", what().c_str()));
             return false;
         }
-        if (depth >= kMaxNesting) {
-            Stop(file_, Format("node nesting deeper than %d levels at PRIM offset %d", kMaxNesting, ref));
-            return false;
-        }
         Layout layout;
-        if (!Describe(ref, type, layout)) return false;
+        if (!Describe(ref, *record, layout)) return false;
         CheckReferences(ref, type, layout);
         state_[static_cast<size_t>(ref)] = kOpen;
         file_.records.push_back(Record{ref, type, static_cast<int32_t>(layout.size), from});
@@ -428,7 +379,6 @@ private:
 void ReadTrees(BzmFile& file) {
     // Reading sees the PRIM data alone, so that no reference can reach into another section.
     ByteReader reader(std::vector<unsigned char>(file.PrimData(), file.PrimData() + file.primSize));
-    reader.maxDepth = kMaxNesting;
     reader.reportUnknownTypes = false;  // the walk has already reported unknown type codes
     GStringList* strings = &file.strings;
     file.root = ReadChild(reader, 0, file.rootOffset, strings);
@@ -465,28 +415,6 @@ std::string TagName(int32_t tag) {
         name += static_cast<char>(ch);
     }
     return name + "'";
-}
-
-const char* TypeName(int32_t type) {
-    switch (type) {
-        case 0x4: return "Node4";
-        case 0x5: return "Node5";
-        case 0x6: return "Node6";
-        case 0x8: return "Node8";
-        case 0x9: return "Node9";
-        case 0xB: return "NodeB";
-        case 0x10: return "Node10";
-        case 0x11: return "Node11";
-        case 0x815: return "Node815";
-        case 0x81B: return "Node81B";
-        case 0x81C: return "Node81C";
-        case 0x81D: return "Node81D";
-        case 0x81E: return "Node81E";
-        case 0x81F: return "Node81F";
-        case 0x820: return "Node820";
-        case 0x821: return "Node821";
-        default: return "";
-    }
 }
 
 BzmFile LoadBzm(std::string name, std::vector<unsigned char> bytes) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nodes/Node.h"
+#include "nodes/RecordLayout.h"
 #include "output/GStringList.h"
 
 namespace ase2bzm::dump {
@@ -65,9 +66,6 @@ struct BzmFile {
     const unsigned char* PrimData() const { return bytes.data() + prim->DataAt(); }
 };
 
-// Deeper trees are refused: the node classes read and write them recursively.
-constexpr int kMaxNesting = 10000;
-
 // Takes the file apart, walks the record graph with its checks and reads the trees with the node
 // classes. Stops at the first fatal problem.
 BzmFile LoadBzm(std::string name, std::vector<unsigned char> bytes);
@@ -78,6 +76,7 @@ int32_t WordAt(const unsigned char* p);
 std::string Printable(const std::string& text);
 // The tag as its four letters when they are printable, else as a hex word.
 std::string TagName(int32_t tag);
-const char* TypeName(int32_t type);
+// The class name of a type code, empty for a code without a class.
+using ase2bzm::TypeName;
 
 }  // namespace ase2bzm::dump

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "nodes/Node11.h"
 #include "nodes/Node4.h"
 #include "nodes/Node5.h"
 #include "nodes/PlaneNodes.h"
@@ -22,18 +21,8 @@ float FloatAt(const unsigned char* p) {
 }
 
 void AppendChildren(Node& node, std::vector<Node*>& out) {
-    if (node.type == 4) {
-        for (ChildLink& link : static_cast<Node4&>(node).children)
-            if (link.node) out.push_back(link.node.get());
-    } else if (node.type == 0x11) {
-        for (Branch& branch : static_cast<Node11&>(node).branches)
-            if (branch.node) out.push_back(branch.node.get());
-    } else {
-        // Node5 and the plane nodes keep their children in the slots a to d, in record order; the
-        // other classes have none.
-        for (Node* slot : {node.a.get(), node.b.get(), node.c.get(), node.d.get()})
-            if (slot) out.push_back(slot);
-    }
+    for (int i = 0; i < node.ChildCount(); ++i)
+        if (Node* child = node.ChildSlot(i)->get()) out.push_back(child);
 }
 
 namespace {

@@ -1,4 +1,4 @@
-// The type-code factory, type peeking and the helpers the node classes share for reading and writing.
+// The type-code factory, the walks over whole subtrees and the helpers the node classes share for reading.
 #include "nodes/Node.h"
 
 #include <string>
@@ -10,11 +10,176 @@
 #include "nodes/Node5.h"
 #include "nodes/PlaneNodes.h"
 #include "nodes/PolygonNodes.h"
+#include "nodes/RecordLayout.h"
 #include "nodes/VertexListNodes.h"
+#include "output/Lines.h"
 #include "output/RecordIO.h"
 #include "output/ZertexList.h"
 
 namespace ase2bzm {
+
+namespace {
+
+// Calls `visit` on every node of the subtree, each node's children in slot order before the node
+// itself, and `empty` for every empty child slot at its place in that order.
+template <class Visit, class Empty>
+void VisitPostOrder(Node& root, Visit visit, Empty empty) {
+    struct Frame {
+        Node* node;
+        int next;
+    };
+    std::vector<Frame> stack{Frame{&root, 0}};
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next == top.node->ChildCount()) {
+            Node* done = top.node;
+            stack.pop_back();
+            visit(*done);
+            continue;
+        }
+        Node* child = top.node->ChildSlot(top.next++)->get();
+        if (child)
+            stack.push_back(Frame{child, 0});
+        else
+            empty();
+    }
+}
+
+void TakeChildren(Node& node, std::vector<std::unique_ptr<Node>>& out) {
+    for (int i = 0; i < node.ChildCount(); ++i) {
+        std::unique_ptr<Node>& slot = *node.ChildSlot(i);
+        if (slot) out.push_back(std::move(slot));
+    }
+    for (std::unique_ptr<Node>* slot : {&node.a, &node.b, &node.c, &node.d})
+        if (*slot) out.push_back(std::move(*slot));
+}
+
+}  // namespace
+
+Node::~Node() { ReleaseSubtree(); }
+
+void Node::ReleaseSubtree() {
+    std::vector<std::unique_ptr<Node>> pending;
+    TakeChildren(*this, pending);
+    while (!pending.empty()) {
+        std::unique_ptr<Node> node = std::move(pending.back());
+        pending.pop_back();
+        TakeChildren(*node, pending);
+    }  // each node dies childless
+}
+
+int Node::TreeSize() {
+    int64_t total = 0;
+    VisitPostOrder(*this, [&](Node& n) { total += n.Size(); }, [] {});
+    return static_cast<int>(total);
+}
+
+int Node::Write(std::FILE* f, int at, ZertexList* vertices, ZertexList* planes) {
+    // The offsets of the finished children of every open node, in slot order, one above the other:
+    // a node's own children are the last ChildCount() of them when it is written.
+    std::vector<int32_t> offsets;
+    int32_t where = at;
+    VisitPostOrder(
+        *this,
+        [&](Node& n) {
+            const size_t first = offsets.size() - static_cast<size_t>(n.ChildCount());
+            n.WriteRecord(f, offsets.data() + first, vertices, planes);
+            offsets.resize(first);
+            where = at;
+            at = where + n.Size();
+            offsets.push_back(where);
+        },
+        [&] { offsets.push_back(-1); });
+    return where;
+}
+
+void Node::RegisterStrings(GStringList* strings) {
+    VisitPostOrder(*this, [&](Node& n) { n.RegisterOwnString(strings); }, [] {});
+}
+
+void Node::Dump(DumpStyle style) {
+    struct Frame {
+        Node* node;
+        int next;
+        int shown;  // child slots the dump goes on to
+    };
+    std::vector<Frame> stack{Frame{this, 0, DumpOne(style)}};
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next == top.shown) {
+            stack.pop_back();
+            continue;
+        }
+        Node* node = top.node;
+        const int i = top.next++;
+        node->DumpBeforeChild(i, style);
+        if (Node* child = node->ChildSlot(i)->get()) {
+            stack.push_back(Frame{child, 0, child->DumpOne(style)});
+        } else if (const char* text = node->DumpInPlaceOfChild(i, style)) {
+            outf("%s", text);
+        }
+    }
+}
+
+void Node::InsertLines(LineList* lines, ZertexList* planes, ZertexList* vertices) {
+    if (lines == nullptr) return;
+    struct Frame {
+        Node* node;
+        std::array<LineList, 4> branches;
+        int routed;
+        int next;
+    };
+    std::vector<Frame> stack;
+    // Routes `in` at once: it may lie in the frame below, which a push can move.
+    auto enter = [&](Node* node, LineList& in) {
+        while (Node* on = node->PassesLinesTo()) node = on;
+        std::array<LineList, 4> branches;
+        const int routed = node->RouteLines(in, planes, branches);
+        if (routed > 0) stack.push_back(Frame{node, std::move(branches), routed, 0});
+    };
+    enter(this, *lines);
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next == top.routed) {
+            stack.pop_back();
+            continue;
+        }
+        const int i = top.next++;
+        LineList& branch = top.branches[static_cast<size_t>(i)];
+        Node* child = top.node->ChildSlot(i)->get();
+        if (branch.Count() == 0 || child == nullptr) continue;
+        branch.AddVertices(vertices);
+        enter(child, branch);
+    }
+}
+
+int Node::Read(ByteReader& f, int base, int offset, GStringList* strings) {
+    struct Frame {
+        std::vector<ChildRef> children;
+        size_t next = 0;
+    };
+    std::vector<Frame> stack(1);
+    ReadRecord(f, base, offset, strings, stack.back().children);
+    while (!stack.empty() && f.Ok()) {
+        Frame& top = stack.back();
+        if (top.next == top.children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const ChildRef ref = top.children[top.next++];
+        std::unique_ptr<Node>& slot = *ref.slot;
+        if (!ref.made) {
+            const int type = PeekType(f, base, ref.offset);
+            if (!f.Ok()) break;
+            slot = CreateNode(type, f.reportUnknownTypes);
+        }
+        if (!slot || !f.EnterRecord(static_cast<int64_t>(base) + ref.offset)) continue;
+        Frame frame;
+        slot->ReadRecord(f, base, ref.offset, strings, frame.children);
+        stack.push_back(std::move(frame));
+    }
+    return 1;
+}
 
 std::unique_ptr<Node> CreateNode(int type, bool reportUnknown) {
     switch (type) {
@@ -51,34 +216,42 @@ std::unique_ptr<Node> ReadChild(ByteReader& f, int base, int offset, GStringList
     int type = PeekType(f, base, offset);
     if (!f.Ok()) return nullptr;
     std::unique_ptr<Node> node = CreateNode(type, f.reportUnknownTypes);
-    if (node && f.EnterRecord(static_cast<int64_t>(base) + offset)) {
-        node->Read(f, base, offset, strings);
-        f.LeaveRecord();
-    }
+    if (node && f.EnterRecord(static_cast<int64_t>(base) + offset)) node->Read(f, base, offset, strings);
     return node;
 }
 
-bool BeginRecord(ByteReader& f, int base, int offset, int64_t length, const char* what) {
-    int64_t position = static_cast<int64_t>(base) + offset;
+bool RecordFits(ByteReader& f, int base, int offset, int32_t type, int64_t length) {
     if (!f.Ok()) return false;
-    if (!f.Fits(position, length)) {
-        f.Fail(std::string(what) + " record at PRIM offset " + std::to_string(offset) + " needs " +
-               std::to_string(length) + " bytes, past the end of the file");
+    const int64_t position = static_cast<int64_t>(base) + offset;
+    const int64_t left = position >= 0 && position <= f.Size() ? f.Size() - position : -1;
+    const std::string problem = left < 0 ? std::string(TypeName(type)) + " record at PRIM offset " +
+                                               std::to_string(offset) + " lies outside the data"
+                                         : FitProblem(type, offset, length, left);
+    if (!problem.empty()) {
+        f.Fail(problem);
         return false;
     }
     return f.Seek(position);
 }
 
+int32_t BeginRecord(ByteReader& f, int base, int offset, const RecordLayout& layout) {
+    if (!RecordFits(f, base, offset, layout.type, layout.fixed)) return -1;
+    if (!layout.HasEntries()) return 0;
+    const int64_t position = static_cast<int64_t>(base) + offset;
+    f.Seek(position + layout.countAt);
+    const int32_t n = ReadInt(f);
+    const std::string problem = CountProblem(layout, offset, n, f.Size() - position);
+    if (!problem.empty()) {
+        f.Fail(problem);
+        return -1;
+    }
+    f.Seek(position);
+    return n;
+}
+
 int32_t WrittenIndex(const ZertexList* pool, int position) {
     const Zertex* z = pool ? pool->At(position) : nullptr;
     return z ? z->index : position;
-}
-
-int32_t WriteChild(Node* child, std::FILE* f, int& at, ZertexList* vertices, ZertexList* planes) {
-    if (child == nullptr) return -1;
-    int32_t where = child->Write(f, at, vertices, planes);
-    at = where + child->Size();
-    return where;
 }
 
 }  // namespace ase2bzm

@@ -2,39 +2,35 @@
 #include "nodes/Node10.h"
 
 #include "core/RunContext.h"
+#include "nodes/RecordLayout.h"
 #include "output/RecordIO.h"
 
 namespace ase2bzm {
 
-int Node10::Read(ByteReader& f, int base, int offset, GStringList*) {
+void Node10::ReadRecord(ByteReader& f, int base, int offset, GStringList*, std::vector<ChildRef>&) {
     this->offset = offset;
-    if (!BeginRecord(f, base, offset, 8, "Node10")) return 1;
+    const int32_t n = BeginRecord(f, base, offset, *LayoutOf(type));
+    if (n < 0) return;
     type = ReadInt(f);
-    int32_t n = ReadInt(f);
-    if (n < 0 || !f.Fits(static_cast<int64_t>(base) + offset + 8, static_cast<int64_t>(n) * 4)) {
-        f.Fail("Node10 at PRIM offset " + std::to_string(offset) + " claims " + std::to_string(n) +
-               " numbers, more than the file holds");
-        return 1;
-    }
+    ReadInt(f);  // the count, already checked
     values.clear();
     values.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) values.push_back(ReadInt(f));
     count = n;
     size = Size();
-    return 1;
 }
 
-int Node10::Write(std::FILE* f, int at, ZertexList*, ZertexList*) {
+void Node10::WriteRecord(std::FILE* f, const int32_t*, ZertexList*, ZertexList*) {
     WriteInt(f, type);
     WriteInt(f, count);
     for (int32_t v : values) WriteInt(f, v);
-    return at;
 }
 
-void Node10::Dump() {
+int Node10::DumpOne(DumpStyle) {
     outf("Type  10, %5d numbers.\n", count);
     for (int32_t v : values) outf(" %10d, ", v);
     outf(".\n");
+    return 0;
 }
 
 }  // namespace ase2bzm

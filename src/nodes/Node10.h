@@ -17,14 +17,11 @@ public:
         ++count;
     }
 
-    int Read(ByteReader& f, int base, int offset, GStringList* strings) override;
-    int Write(std::FILE* f, int at, ZertexList* vertices, ZertexList* planes) override;
     int Size() override { return 8 + 4 * count; }
-    void Dump() override;
-    void RegisterStrings(GStringList*) override {}
-    void AddCorner(int, int, int, int, double, double) override {}
-    int TreeSize() override { return Size(); }
-    void InsertLines(LineList*, ZertexList*, ZertexList*) override {}
+    void ReadRecord(ByteReader& f, int base, int offset, GStringList* strings,
+                    std::vector<ChildRef>& children) override;
+    void WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) override;
+    int DumpOne(DumpStyle style) override;
 };
 
 }  // namespace ase2bzm

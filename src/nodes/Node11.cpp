@@ -1,62 +1,58 @@
 // Node11: valued branch table record.
 #include "nodes/Node11.h"
 
+#include "core/RunContext.h"
+#include "nodes/RecordLayout.h"
 #include "output/RecordIO.h"
 
 namespace ase2bzm {
 
-int Node11::Read(ByteReader& f, int base, int offset, GStringList* strings) {
+void Node11::ReadRecord(ByteReader& f, int base, int offset, GStringList*, std::vector<ChildRef>& children) {
     this->offset = offset;
-    if (!BeginRecord(f, base, offset, 20, "Node11")) return 1;
+    const RecordLayout& layout = *LayoutOf(type);
+    const int32_t n = BeginRecord(f, base, offset, layout);
+    if (n < 0) return;
     type = ReadInt(f);
     param1 = ReadInt(f);
     param2 = ReadInt(f);
     param3 = ReadInt(f);
-    int32_t n = ReadInt(f);
-    if (n < 0 || !f.Fits(static_cast<int64_t>(base) + offset + 20, static_cast<int64_t>(n) * 8)) {
-        f.Fail("Node11 at PRIM offset " + std::to_string(offset) + " claims " + std::to_string(n) +
-               " branches, more than the file holds");
-        return 1;
-    }
     count = items = n;
     size = Size();
-    branches.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n && f.Ok(); ++i) {
-        f.Seek(static_cast<int64_t>(base) + offset + 20 + 8 * static_cast<int64_t>(i));
-        Branch branch;
+    branches.clear();
+    branches.resize(static_cast<size_t>(n));
+    children.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        Branch& branch = branches[static_cast<size_t>(i)];
+        f.Seek(static_cast<int64_t>(base) + offset + layout.ColumnAt(0, n, i));
         branch.value = ReadFloat(f);
         branch.offset = ReadInt(f);
-        branch.node = ReadChild(f, base, branch.offset, strings);
-        branches.push_back(std::move(branch));
+        children.push_back(ChildRef{branch.offset, &branch.node, false});
     }
-    return 1;
 }
 
-int Node11::Write(std::FILE* f, int at, ZertexList* vertices, ZertexList* planes) {
-    for (Branch& branch : branches)
-        if (branch.node) branch.offset = WriteChild(branch.node.get(), f, at, vertices, planes);
+void Node11::WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList*, ZertexList*) {
     WriteInt(f, type);
     WriteInt(f, param1);
     WriteInt(f, param2);
     WriteInt(f, param3);
     WriteInt(f, items);
-    for (const Branch& branch : branches) {
+    for (size_t i = 0; i < branches.size(); ++i) {
+        Branch& branch = branches[i];
+        if (branch.node) branch.offset = childOffsets[i];
         WriteFloat(f, branch.node ? branch.value : 0.0f);
         WriteInt(f, branch.node ? branch.offset : -1);
     }
-    return at;
 }
 
-void Node11::RegisterStrings(GStringList* strings) {
-    for (Branch& branch : branches)
-        if (branch.node) branch.node->RegisterStrings(strings);
+int Node11::DumpOne(DumpStyle style) {
+    if (style == DumpStyle::Trace) return 0;
+    outf("Type  11, %5d branches, params: %d, %d, %d\n", items, param1, param2, param3);
+    return ChildCount();
 }
 
-int Node11::TreeSize() {
-    int total = Size();
-    for (Branch& branch : branches)
-        if (branch.node) total += branch.node->TreeSize();
-    return total;
+void Node11::DumpBeforeChild(int i, DumpStyle) {
+    const Branch& branch = branches[static_cast<size_t>(i)];
+    outf("  [%8X]: value %g: ", static_cast<unsigned>(branch.offset), static_cast<double>(branch.value));
 }
 
 }  // namespace ase2bzm

@@ -16,17 +16,20 @@ struct Branch {
 class Node11 : public Node {
 public:
     Node11() { type = 0x11; }
+    ~Node11() override { ReleaseSubtree(); }
     int32_t param1 = 0, param2 = 0, param3 = 0;
     std::vector<Branch> branches;
 
-    int Read(ByteReader& f, int base, int offset, GStringList* strings) override;
-    int Write(std::FILE* f, int at, ZertexList* vertices, ZertexList* planes) override;
     int Size() override { return 20 + 8 * count; }
-    void Dump() override {}
-    void RegisterStrings(GStringList* strings) override;
-    void AddCorner(int, int, int, int, double, double) override {}
-    int TreeSize() override;
-    void InsertLines(LineList*, ZertexList*, ZertexList*) override {}
+    int ChildCount() override { return static_cast<int>(branches.size()); }
+    std::unique_ptr<Node>* ChildSlot(int i) override { return &branches[static_cast<size_t>(i)].node; }
+    void ReadRecord(ByteReader& f, int base, int offset, GStringList* strings,
+                    std::vector<ChildRef>& children) override;
+    void WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) override;
+    // Only the full dump shows the table: the converter's own dump prints nothing for it.
+    int DumpOne(DumpStyle style) override;
+    void DumpBeforeChild(int i, DumpStyle style) override;
+    const char* DumpInPlaceOfChild(int, DumpStyle) override { return "Null child\n"; }
 };
 
 }  // namespace ase2bzm

@@ -2,6 +2,7 @@
 #include "nodes/Node4.h"
 
 #include "core/RunContext.h"
+#include "nodes/RecordLayout.h"
 #include "output/RecordIO.h"
 
 namespace ase2bzm {
@@ -11,59 +12,43 @@ void Node4::AddChild(std::unique_ptr<Node> child) {
     ++count;
 }
 
-int Node4::Read(ByteReader& f, int base, int offset, GStringList* strings) {
+void Node4::ReadRecord(ByteReader& f, int base, int offset, GStringList*, std::vector<ChildRef>& refs) {
     this->offset = offset;
-    if (!BeginRecord(f, base, offset, 8, "Node4")) return 1;
+    const RecordLayout& layout = *LayoutOf(type);
+    const int32_t n = BeginRecord(f, base, offset, layout);
+    if (n < 0) return;
     type = ReadInt(f);
-    int32_t n = ReadInt(f);
-    if (n < 0 || !f.Fits(static_cast<int64_t>(base) + offset + 8, static_cast<int64_t>(n) * 4)) {
-        f.Fail("Node4 at PRIM offset " + std::to_string(offset) + " claims " + std::to_string(n) +
-               " children, more than the file holds");
-        return 1;
-    }
     count = n;
-    size = 8 + 4 * n;
-    children.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n && f.Ok(); ++i) {
-        f.Seek(static_cast<int64_t>(base) + offset + 8 + 4 * static_cast<int64_t>(i));
-        int32_t r = ReadInt(f);
-        // An entry whose child cannot be made stays, without a node, so that count and list agree.
-        children.push_back(ChildLink{r, ReadChild(f, base, r, strings)});
+    size = Size();
+    // An entry whose child cannot be made stays, without a node, so that count and list agree.
+    children.clear();
+    children.resize(static_cast<size_t>(n));
+    refs.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        ChildLink& link = children[static_cast<size_t>(i)];
+        f.Seek(static_cast<int64_t>(base) + offset + layout.EntryChildAt(n, i));
+        link.offset = ReadInt(f);
+        refs.push_back(ChildRef{link.offset, &link.node, false});
     }
-    return 1;
 }
 
-int Node4::Write(std::FILE* f, int at, ZertexList* vertices, ZertexList* planes) {
-    for (ChildLink& link : children) {
-        if (link.node) link.offset = WriteChild(link.node.get(), f, at, vertices, planes);
-    }
+void Node4::WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList*, ZertexList*) {
     WriteInt(f, type);
     WriteInt(f, count);
-    for (const ChildLink& link : children) WriteInt(f, link.node ? link.offset : -1);
-    return at;
-}
-
-void Node4::Dump() {
-    outf("Type   4 node, %5d children\n", count);
-    for (ChildLink& link : children) {
-        outf("  [%8X]: ", static_cast<unsigned>(link.offset));
-        if (link.node)
-            link.node->Dump();
-        else
-            outf("Null child\n");
+    for (size_t i = 0; i < children.size(); ++i) {
+        ChildLink& link = children[i];
+        if (link.node) link.offset = childOffsets[i];
+        WriteInt(f, link.node ? link.offset : -1);
     }
 }
 
-void Node4::RegisterStrings(GStringList* strings) {
-    for (ChildLink& link : children)
-        if (link.node) link.node->RegisterStrings(strings);
+int Node4::DumpOne(DumpStyle) {
+    outf("Type   4 node, %5d children\n", count);
+    return ChildCount();
 }
 
-int Node4::TreeSize() {
-    int total = Size();
-    for (ChildLink& link : children)
-        if (link.node) total += link.node->TreeSize();
-    return total;
+void Node4::DumpBeforeChild(int i, DumpStyle) {
+    outf("  [%8X]: ", static_cast<unsigned>(children[static_cast<size_t>(i)].offset));
 }
 
 }  // namespace ase2bzm

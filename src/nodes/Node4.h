@@ -15,18 +15,20 @@ struct ChildLink {
 class Node4 : public Node {
 public:
     Node4() { type = 4; }
+    ~Node4() override { ReleaseSubtree(); }
     std::vector<ChildLink> children;
 
     void AddChild(std::unique_ptr<Node> child);
 
-    int Read(ByteReader& f, int base, int offset, GStringList* strings) override;
-    int Write(std::FILE* f, int at, ZertexList* vertices, ZertexList* planes) override;
     int Size() override { return 8 + 4 * count; }
-    void Dump() override;
-    void RegisterStrings(GStringList* strings) override;
-    void AddCorner(int, int, int, int, double, double) override {}
-    int TreeSize() override;
-    void InsertLines(LineList*, ZertexList*, ZertexList*) override {}
+    int ChildCount() override { return static_cast<int>(children.size()); }
+    std::unique_ptr<Node>* ChildSlot(int i) override { return &children[static_cast<size_t>(i)].node; }
+    void ReadRecord(ByteReader& f, int base, int offset, GStringList* strings,
+                    std::vector<ChildRef>& refs) override;
+    void WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) override;
+    int DumpOne(DumpStyle style) override;
+    void DumpBeforeChild(int i, DumpStyle style) override;
+    const char* DumpInPlaceOfChild(int, DumpStyle) override { return "Null child\n"; }
 };
 
 }  // namespace ase2bzm

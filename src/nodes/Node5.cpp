@@ -3,54 +3,42 @@
 
 #include "core/RunContext.h"
 #include "core/TraceFormat.h"
+#include "nodes/RecordLayout.h"
 #include "output/GStringList.h"
 #include "output/RecordIO.h"
 
 namespace ase2bzm {
 
-int Node5::Size() {
-    switch (kind) {
-        case 1:
-        case 4: return 16;
-        case 5: return 20;
-        default: return 12;
-    }
-}
+int Node5::Size() { return MaterialSize(kind); }
 
-int Node5::Read(ByteReader& f, int base, int offset, GStringList* strings) {
+void Node5::ReadRecord(ByteReader& f, int base, int offset, GStringList* strings, std::vector<ChildRef>& children) {
     this->offset = offset;
-    if (!BeginRecord(f, base, offset, 12, "Node5")) return 1;
+    if (BeginRecord(f, base, offset, *LayoutOf(type)) < 0) return;
     type = ReadInt(f);
     int32_t r = ReadInt(f);
     kind = ReadInt(f);
-    if (kind == 1 || kind == 4 || kind == 5) {
-        if (!BeginRecord(f, base, offset, Size(), "Node5")) return 1;
-        f.Seek(static_cast<int64_t>(base) + offset + 12);
-    }
+    if (!RecordFits(f, base, offset, type, MaterialSize(kind))) return;
+    f.Seek(static_cast<int64_t>(base) + offset + kMaterialStringAt);
     hasText = false;
     text = {};
-    if (kind == 1 || kind == 5) {
+    if (MaterialHasString(kind)) {
         stringid = ReadInt(f);
         SetText(strings ? strings->TextView(stringid) : GStringList::kMissingText);
     }
-    if (kind == 4 || kind == 5) classid = ReadInt(f);
+    if (MaterialHasClass(kind)) classid = ReadInt(f);
     size = Size();
-    a = ReadChild(f, base, r, strings);
-    return 1;
+    children.push_back(ChildRef{r, &a, false});
 }
 
-int Node5::Write(std::FILE* f, int at, ZertexList* vertices, ZertexList* planes) {
-    int32_t child = WriteChild(a.get(), f, at, vertices, planes);
+void Node5::WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList*, ZertexList*) {
     WriteInt(f, type);
-    WriteInt(f, child);
+    WriteInt(f, childOffsets[0]);
     WriteInt(f, kind);
-    if (kind == 1 || kind == 5) WriteInt(f, stringid);
-    if (kind == 4) WriteInt(f, classid);
-    if (kind == 5) WriteInt(f, classid);
-    return at;
+    if (MaterialHasString(kind)) WriteInt(f, stringid);
+    if (MaterialHasClass(kind)) WriteInt(f, classid);
 }
 
-void Node5::Dump() {
+int Node5::DumpOne(DumpStyle) {
     RunContext& context = run();
     if (context.verbose && context.out != nullptr) {
         // The text up to a zero byte, as printing its C string would show it.
@@ -60,12 +48,11 @@ void Node5::Dump() {
         line.appendText("', class :").appendInt(classid, 4).appendText("\n");
         line.write(context.out);
     }
-    if (a) a->Dump();
+    return 1;
 }
 
-void Node5::RegisterStrings(GStringList* strings) {
-    if (a) a->RegisterStrings(strings);
-    if (kind != 1 && kind != 5) return;
+void Node5::RegisterOwnString(GStringList* strings) {
+    if (!MaterialHasString(kind)) return;
     // Registered up to a zero byte, as a C string of the text would be.
     const std::string_view name = text.substr(0, text.find('\0'));
     int id = strings->Find(name);

@@ -27,16 +27,15 @@ public:
         hasText = true;
     }
 
-    int Read(ByteReader& f, int base, int offset, GStringList* strings) override;
-    int Write(std::FILE* f, int at, ZertexList* vertices, ZertexList* planes) override;
     int Size() override;
-    void Dump() override;
-    void RegisterStrings(GStringList* strings) override;
-    void AddCorner(int, int, int, int, double, double) override {}
-    int TreeSize() override { return Size() + (a ? a->TreeSize() : 0); }
-    void InsertLines(LineList* lines, ZertexList* planes, ZertexList* vertices) override {
-        if (a) a->InsertLines(lines, planes, vertices);
-    }
+    int ChildCount() override { return 1; }
+    std::unique_ptr<Node>* ChildSlot(int) override { return &a; }
+    void ReadRecord(ByteReader& f, int base, int offset, GStringList* strings,
+                    std::vector<ChildRef>& children) override;
+    void WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) override;
+    int DumpOne(DumpStyle style) override;
+    void RegisterOwnString(GStringList* strings) override;
+    Node* PassesLinesTo() override { return a.get(); }
 };
 
 }  // namespace ase2bzm

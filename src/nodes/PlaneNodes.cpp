@@ -1,66 +1,47 @@
 // Plane node records, dumps, and the routing of line segments through the planes.
 #include "nodes/PlaneNodes.h"
 
-#include <string>
-
 #include "core/GeomHelpers.h"
 #include "core/RunContext.h"
+#include "nodes/RecordLayout.h"
 #include "output/Lines.h"
 #include "output/RecordIO.h"
 #include "output/ZertexList.h"
 
 namespace ase2bzm {
 
-const char* PlaneNode::Name() const {
-    switch (type) {
-        case 6: return "Node6";
-        case 8: return "Node8";
-        case 9: return "Node9";
-        default: return "NodeB";
-    }
-}
-
-int PlaneNode::Read(ByteReader& f, int base, int offset, GStringList* strings) {
+void PlaneNode::ReadRecord(ByteReader& f, int base, int offset, GStringList*, std::vector<ChildRef>& children) {
     this->offset = offset;
-    if (!BeginRecord(f, base, offset, Size(), Name())) return 1;
+    const RecordLayout& layout = *LayoutOf(type);
+    if (BeginRecord(f, base, offset, layout) < 0) return;
     type = ReadInt(f);
     plane = ReadInt(f);
     int32_t refs[4] = {-1, -1, -1, -1};
     for (int i = 0; i < count; ++i) refs[i] = ReadInt(f);
     size = Size();
+    // Every child is created before the first of them is read.
     for (int i = 0; i < count && f.Ok(); ++i) {
         int type = PeekType(f, base, refs[i]);
         if (f.Ok()) Slot(i) = CreateNode(type, f.reportUnknownTypes);
+        children.push_back(ChildRef{refs[i], &Slot(i), true});
     }
-    for (int i = 0; i < count && f.Ok(); ++i) {
-        if (!Slot(i)) continue;
-        if (f.EnterRecord(static_cast<int64_t>(base) + refs[i])) {
-            Slot(i)->Read(f, base, refs[i], strings);
-            f.LeaveRecord();
-        }
-    }
-    return 1;
 }
 
-int PlaneNode::Write(std::FILE* f, int at, ZertexList* vertices, ZertexList* planes) {
-    int32_t refs[4] = {-1, -1, -1, -1};
-    for (int i = 0; i < count; ++i) refs[i] = WriteChild(Slot(i).get(), f, at, vertices, planes);
+void PlaneNode::WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList*, ZertexList* planes) {
     WriteInt(f, type);
     WriteInt(f, WrittenIndex(planes, plane));
-    for (int i = 0; i < count; ++i) WriteInt(f, refs[i]);
-    return at;
+    for (int i = 0; i < count; ++i) WriteInt(f, childOffsets[i]);
 }
 
-void PlaneNode::RegisterStrings(GStringList* strings) {
-    for (int i = 0; i < count; ++i)
-        if (Slot(i)) Slot(i)->RegisterStrings(strings);
+int PlaneNode::DumpOne(DumpStyle style) {
+    if (!dump_.traced && style == DumpStyle::Trace) return 0;
+    outf("Type %3X, plane: %6d\n", static_cast<unsigned>(type), plane);
+    return count;
 }
 
-int PlaneNode::TreeSize() {
-    int total = Size();
-    for (int i = 0; i < count; ++i)
-        if (Slot(i)) total += Slot(i)->TreeSize();
-    return total;
+const char* PlaneNode::DumpInPlaceOfChild(int i, DumpStyle) {
+    static const char* const kNull[4] = {"a: NULL\n", "b: NULL\n", "c: NULL\n", "d: NULL\n"};
+    return dump_.nullLines ? kNull[i] : nullptr;
 }
 
 namespace {
@@ -73,16 +54,14 @@ std::unique_ptr<GPLLine> piece(const GPLLine& from, float x1, float y1, float z1
 }
 }  // namespace
 
-void PlaneNode::InsertLines(LineList* lines, ZertexList* planes, ZertexList* vertices) {
-    LineList branch[4];
-    if (lines == nullptr) return;
+int PlaneNode::RouteLines(LineList& lines, ZertexList* planes, std::array<LineList, 4>& branch) {
     // A plane position that names no pool entry (a Node8 without a plane of its own) routes nothing.
     const Zertex* entry = planes ? planes->At(plane) : nullptr;
-    if (entry == nullptr) return;
+    if (entry == nullptr) return 0;
     const float pa = roundToFloat(entry->x), pb = roundToFloat(entry->y);
     const float pc = roundToFloat(entry->z), pd = roundToFloat(entry->w);
-    for (int i = 0; i < lines->Count(); ++i) {
-        GPLLine* line = lines->At(i);
+    for (int i = 0; i < lines.Count(); ++i) {
+        GPLLine* line = lines.At(i);
         float t = 0;
         int code = SegmentPlane(pa, pb, pc, pd, line->x1, line->y1, line->z1, line->x2, line->y2, line->z2, &t);
         switch (code) {
@@ -111,29 +90,7 @@ void PlaneNode::InsertLines(LineList* lines, ZertexList* planes, ZertexList* ver
             }
         }
     }
-    for (int i = 0; i < count; ++i) {
-        if (branch[i].Count() == 0 || !Slot(i)) continue;
-        branch[i].AddVertices(vertices);
-        Slot(i)->InsertLines(&branch[i], planes, vertices);
-    }
-}
-
-void Node6::Dump() {
-    outf("Type   6, plane: %6d\n", plane);
-    if (a) a->Dump();
-}
-
-void Node9::Dump() {
-    outf("Type   9, plane: %6d\n", plane);
-    if (a) a->Dump(); else outf("a: NULL\n");
-    if (b) b->Dump(); else outf("b: NULL\n");
-    if (c) c->Dump(); else outf("c: NULL\n");
-}
-
-void NodeB::Dump() {
-    outf("Type   B, plane: %6d\n", plane);
-    if (a) a->Dump();
-    if (b) b->Dump();
+    return count;
 }
 
 }  // namespace ase2bzm

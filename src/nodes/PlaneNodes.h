@@ -14,53 +14,59 @@ struct LineRoute {
     bool split;    // code 1: piece 1 to `front`, piece 2 to `behind`; dropped otherwise
 };
 
+// How a plane node's dump shows its slots: which print "a: NULL" and the like when empty, and
+// whether the converter's own dump shows the node at all.
+struct PlaneDump {
+    bool traced;        // false: the converter's dump prints nothing for the node and stops there
+    bool nullLines;     // empty slots print a NULL line
+};
+
 class PlaneNode : public Node {
 public:
     int32_t plane = -1;
 
-    int Read(ByteReader& f, int base, int offset, GStringList* strings) override;
-    int Write(std::FILE* f, int at, ZertexList* vertices, ZertexList* planes) override;
     int Size() override { return 8 + 4 * count; }
-    void RegisterStrings(GStringList* strings) override;
-    void AddCorner(int, int, int, int, double, double) override {}
-    int TreeSize() override;
-    void InsertLines(LineList* lines, ZertexList* planes, ZertexList* vertices) override;
+    int ChildCount() override { return count; }
+    std::unique_ptr<Node>* ChildSlot(int i) override { return &Slot(i); }
+    void ReadRecord(ByteReader& f, int base, int offset, GStringList* strings,
+                    std::vector<ChildRef>& children) override;
+    void WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) override;
+    int DumpOne(DumpStyle style) override;
+    const char* DumpInPlaceOfChild(int i, DumpStyle style) override;
+    int RouteLines(LineList& lines, ZertexList* planes, std::array<LineList, 4>& branches) override;
 
     std::unique_ptr<Node>& Slot(int i) { return i == 0 ? a : i == 1 ? b : i == 2 ? c : d; }
 
 protected:
-    PlaneNode(int32_t typeCode, int32_t slots, LineRoute route) : route_(route) {
+    PlaneNode(int32_t typeCode, int32_t slots, LineRoute route, PlaneDump dump) : route_(route), dump_(dump) {
         type = typeCode;
         count = slots;
     }
-    const char* Name() const;
 
 private:
     LineRoute route_;
+    PlaneDump dump_;
 };
 
 class Node6 : public PlaneNode {
 public:
-    Node6() : PlaneNode(6, 1, LineRoute{0, 0, -1, -1, false}) {}
-    void Dump() override;
+    Node6() : PlaneNode(6, 1, LineRoute{0, 0, -1, -1, false}, PlaneDump{true, false}) {}
 };
 
+// The converter's dump leaves a Node8 out entirely; the full dump shows it like a Node9.
 class Node8 : public PlaneNode {
 public:
-    Node8() : PlaneNode(8, 4, LineRoute{0, 1, 2, 3, true}) {}
-    void Dump() override {}
+    Node8() : PlaneNode(8, 4, LineRoute{0, 1, 2, 3, true}, PlaneDump{false, true}) {}
 };
 
 class Node9 : public PlaneNode {
 public:
-    Node9() : PlaneNode(9, 3, LineRoute{0, 1, -1, 2, true}) {}
-    void Dump() override;
+    Node9() : PlaneNode(9, 3, LineRoute{0, 1, -1, 2, true}, PlaneDump{true, true}) {}
 };
 
 class NodeB : public PlaneNode {
 public:
-    NodeB() : PlaneNode(0xB, 2, LineRoute{0, -1, -1, 1, true}) {}
-    void Dump() override;
+    NodeB() : PlaneNode(0xB, 2, LineRoute{0, -1, -1, 1, true}, PlaneDump{true, false}) {}
 };
 
 }  // namespace ase2bzm

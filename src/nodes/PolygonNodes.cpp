@@ -7,6 +7,7 @@
 #include "core/GeomHelpers.h"
 #include "core/RunContext.h"
 #include "core/TraceFormat.h"
+#include "nodes/RecordLayout.h"
 #include "output/RecordIO.h"
 
 namespace ase2bzm {
@@ -29,7 +30,7 @@ namespace {
 constexpr double kLargestTextureYStart = -1000000000.0;
 }  // namespace
 
-int PolygonNode::Write(std::FILE* f, int at, ZertexList* vertices, ZertexList*) {
+void PolygonNode::WriteRecord(std::FILE* f, const int32_t*, ZertexList* vertices, ZertexList*) {
     // Texture y is mirrored inside the integer band that holds the polygon's largest y.
     double m = kLargestTextureYStart;
     for (const Corner& corner : corners)
@@ -46,46 +47,39 @@ int PolygonNode::Write(std::FILE* f, int at, ZertexList* vertices, ZertexList*) 
     for (const Corner& corner : corners) WriteInt(f, WrittenIndex(vertices, corner.vertex));
     if (hasThirdColumn_)
         for (const Corner& corner : corners) WriteInt(f, corner.colour);
-    return at;
 }
 
-int PolygonNode::Read(ByteReader& f, int base, int offset, GStringList*) {
+void PolygonNode::ReadRecord(ByteReader& f, int base, int offset, GStringList*, std::vector<ChildRef>&) {
     this->offset = offset;
-    if (!BeginRecord(f, base, offset, 16, "polygon node")) return 1;
+    const RecordLayout& layout = *LayoutOf(type);
+    const int32_t n = BeginRecord(f, base, offset, layout);
+    if (n < 0) return;
     const int64_t p = static_cast<int64_t>(base) + offset;
     type = ReadInt(f);
     ReadInt(f);
     colour = ReadInt(f);
-    int32_t n = ReadInt(f);
-    const int64_t width = hasThirdColumn_ ? 16 : 12;
-    if (n < 0 || !f.Fits(p + 16, static_cast<int64_t>(n) * width)) {
-        f.Fail("polygon node at PRIM offset " + std::to_string(offset) + " claims " + std::to_string(n) +
-               " corners, more than the file holds");
-        return 1;
-    }
     items = n;
     size = Size();
     readFromFile = true;
     corners.assign(static_cast<size_t>(n), Corner{});
     for (int i = 0; i < n; ++i) {
         Corner& corner = corners[static_cast<size_t>(i)];
-        f.Seek(p + 16 + 8 * static_cast<int64_t>(i));
+        f.Seek(p + layout.ColumnAt(0, n, i));
         corner.tx = ReadFloat(f);
         corner.ty = ReadFloat(f);
-        f.Seek(p + 16 + 8 * static_cast<int64_t>(n) + 4 * i);
+        f.Seek(p + layout.ColumnAt(1, n, i));
         corner.vertex = ReadInt(f);
         corner.spare = -1;
         if (hasThirdColumn_) {
-            f.Seek(p + 16 + 12 * static_cast<int64_t>(n) + 4 * i);
+            f.Seek(p + layout.ColumnAt(2, n, i));
             corner.colour = ReadInt(f);
         }
     }
-    return 1;
 }
 
-void Node81F::Dump() {
+int Node81F::DumpOne(DumpStyle) {
     RunContext& context = run();
-    if (!context.verbose || context.out == nullptr) return;
+    if (!context.verbose || context.out == nullptr) return 0;
     // Every emitted polygon is dumped once or twice: it skips printf and goes out in one write.
     TraceLine line;
     line.appendText("[0x81F]: col 0x").appendHex8(static_cast<uint32_t>(colour)).appendText(", ");
@@ -98,9 +92,10 @@ void Node81F::Dump() {
     }
     line.appendText("\n");
     line.write(context.out);
+    return 0;
 }
 
-void Node820::Dump() {
+int Node820::DumpOne(DumpStyle) {
     outf("[0x820]: col 0x%08X, %3d vertices\n", static_cast<unsigned>(colour), items);
     int i = 0;
     for (const Corner& corner : corners) {
@@ -108,6 +103,18 @@ void Node820::Dump() {
              static_cast<unsigned>(corner.colour), corner.tx, corner.ty);
     }
     outf("\n");
+    return 0;
+}
+
+int Node821::DumpOne(DumpStyle style) {
+    if (style == DumpStyle::Trace) return 0;
+    outf("[0x821]: param 0x%08X, %3d vertices\n", static_cast<unsigned>(colour), items);
+    int i = 0;
+    for (const Corner& corner : corners)
+        outf("[%4d]: vtx: %6d, value: 0x%08X, tx,ty: (%4.2f, %4.2f)\n", i++, corner.vertex,
+             static_cast<unsigned>(corner.colour), corner.tx, corner.ty);
+    outf("\n");
+    return 0;
 }
 
 }  // namespace ase2bzm

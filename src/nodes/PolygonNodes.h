@@ -22,13 +22,11 @@ public:
     std::vector<Corner> corners;
     bool readFromFile = false;  // read texture y is written back as it stands
 
-    int Read(ByteReader& f, int base, int offset, GStringList* strings) override;
-    int Write(std::FILE* f, int at, ZertexList* vertices, ZertexList* planes) override;
     int Size() override { return 16 + (hasThirdColumn_ ? 16 : 12) * items; }
-    void RegisterStrings(GStringList*) override {}
     void AddCorner(int vertex, int spare, int colour, int extra, double tx, double ty) override;
-    int TreeSize() override { return Size(); }
-    void InsertLines(LineList*, ZertexList*, ZertexList*) override {}
+    void ReadRecord(ByteReader& f, int base, int offset, GStringList* strings,
+                    std::vector<ChildRef>& children) override;
+    void WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) override;
 
 protected:
     PolygonNode(int32_t typeCode, bool thirdColumn, bool takesCorners)
@@ -44,19 +42,20 @@ private:
 class Node81F : public PolygonNode {
 public:
     Node81F() : PolygonNode(0x81F, false, true) {}
-    void Dump() override;
+    int DumpOne(DumpStyle style) override;
 };
 
 class Node820 : public PolygonNode {
 public:
     Node820() : PolygonNode(0x820, true, true) {}
-    void Dump() override;
+    int DumpOne(DumpStyle style) override;
 };
 
 class Node821 : public PolygonNode {
 public:
     Node821() : PolygonNode(0x821, true, false) {}
-    void Dump() override {}
+    // Only the full dump shows it: the converter's own dump prints nothing for it.
+    int DumpOne(DumpStyle style) override;
 };
 
 }  // namespace ase2bzm

@@ -14,14 +14,12 @@ public:
     int32_t vertex1 = 0, vertex2 = 0;
     int32_t spare1 = -1, spare2 = -1;
 
-    int Read(ByteReader& f, int base, int offset, GStringList* strings) override;
-    int Write(std::FILE* f, int at, ZertexList* vertices, ZertexList* planes) override;
     int Size() override { return 16; }
-    void Dump() override {}
-    void RegisterStrings(GStringList*) override {}
-    void AddCorner(int, int, int, int, double, double) override {}
-    int TreeSize() override { return Size(); }
-    void InsertLines(LineList*, ZertexList*, ZertexList*) override {}
+    void ReadRecord(ByteReader& f, int base, int offset, GStringList* strings,
+                    std::vector<ChildRef>& children) override;
+    void WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) override;
+    // Only the full dump shows it: the converter's own dump prints nothing for it.
+    int DumpOne(DumpStyle style) override;
 };
 
 struct VertexRef {
@@ -37,14 +35,12 @@ public:
     int32_t param = 0;
     std::vector<VertexRef> refs;
 
-    int Read(ByteReader& f, int base, int offset, GStringList* strings) override;
-    int Write(std::FILE* f, int at, ZertexList* vertices, ZertexList* planes) override;
     int Size() override { return 12 + 4 * (1 + valueColumns_) * items; }
-    void Dump() override {}
-    void RegisterStrings(GStringList*) override {}
-    void AddCorner(int, int, int, int, double, double) override {}
-    int TreeSize() override { return Size(); }
-    void InsertLines(LineList*, ZertexList*, ZertexList*) override {}
+    void ReadRecord(ByteReader& f, int base, int offset, GStringList* strings,
+                    std::vector<ChildRef>& children) override;
+    void WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) override;
+    // Only the full dump shows it: the converter's own dump prints nothing for it.
+    int DumpOne(DumpStyle style) override;
 
 protected:
     VertexListNode(int32_t typeCode, int valueColumns) : valueColumns_(valueColumns) { type = typeCode; }

@@ -75,13 +75,7 @@ bool ByteReader::EnterRecord(int64_t position) {
              " is referred to twice (a cycle or a shared child)");
         return false;
     }
-    if (depth_ >= maxDepth) {
-        Fail("node nesting deeper than " + std::to_string(maxDepth) + " levels at file offset " +
-             std::to_string(position));
-        return false;
-    }
     visited_[position] = true;
-    ++depth_;
     return true;
 }
 

@@ -34,7 +34,7 @@ int WriteFloat(std::FILE* file, double value);
 
 // A BZM file held in memory. Every read is bounds-checked: reading past the end, or seeking
 // outside the data, marks the reader failed, yields 0 and keeps the first error text.
-// Readers of node records also use it to refuse cycles, shared children and runaway nesting.
+// Readers of node records also use it to refuse cycles and shared children.
 class ByteReader {
 public:
     explicit ByteReader(std::vector<unsigned char> data) : bytes_(std::move(data)) {}
@@ -55,11 +55,9 @@ public:
         if (error_.empty()) error_ = message;
     }
 
-    // Node record guard: a record may be entered once per read, nesting is bounded.
+    // Node record guard: a record may be entered once per read, so reading is linear in the size.
     bool EnterRecord(int64_t position);
-    void LeaveRecord() { --depth_; }
-    void ResetRecords() { visited_.clear(); depth_ = 0; }
-    int maxDepth = 10000;
+    void ResetRecords() { visited_.clear(); }
     // Node readers name unknown type codes on the run's output unless the caller has already done so.
     bool reportUnknownTypes = true;
 
@@ -70,7 +68,6 @@ private:
     int64_t pos_ = 0;
     std::string error_;
     std::vector<bool> visited_;
-    int depth_ = 0;
 };
 
 int32_t ReadInt(ByteReader& file);

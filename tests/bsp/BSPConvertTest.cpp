@@ -318,3 +318,46 @@ TEST(ToNodes, BuiltOppositeCoplanarPairBecomesANode8) {
 
 }  // namespace
 }  // namespace ase2bzm
+
+namespace ase2bzm {
+namespace {
+
+// A one-sided chain far deeper than the call stack could follow: every node holds one floor on
+// its own plane and the rest of the chain in front. Its children convert before its own lists, so
+// the deepest floor takes the first pool entries.
+TEST(ToNodes, DeepOneSidedChainConvertsInPostOrder) {
+    constexpr int kLevels = 100000;
+    auto root = std::make_unique<BSPNode>();
+    BSPNode* last = root.get();
+    for (int level = 0; level < kLevels; ++level) {
+        if (level > 0) {
+            last->infront = std::make_unique<BSPNode>();
+            last = last->infront.get();
+            last->polys.add(test::floorAt(static_cast<float>(level)));
+        }
+        last->onfront = listOf(test::floorAt(static_cast<float>(level)));
+    }
+    Pools pools;
+    test::TraceCapture trace;
+    run().verbose = false;
+    std::unique_ptr<Node> tree = convert(*root, pools);
+    root.reset();
+
+    ASSERT_EQ(pools.planes.Count(), kLevels);
+    ASSERT_EQ(pools.vertices.Count(), 3 * kLevels);
+    int level = 0;
+    for (Node* n = tree.get(); n != nullptr; ++level) {
+        const int expectedType = level == kLevels - 1 ? 6 : 9;
+        ASSERT_EQ(n->type, expectedType) << "level " << level;
+        const int converted = kLevels - 1 - level;
+        ASSERT_EQ(static_cast<PlaneNode*>(n)->plane, converted) << "level " << level;
+        Node* pair = level == kLevels - 1 ? n->a.get() : n->b.get();
+        ASSERT_EQ(cornerVertex(pair, 0), 3 * converted) << "level " << level;
+        n = level == kLevels - 1 ? nullptr : n->a.get();
+    }
+    EXPECT_EQ(level, kLevels);
+    EXPECT_EQ(pools.planes.At(0)->w, -(kLevels - 1.0));  // the deepest floor, z = 99999
+}
+
+}  // namespace
+}  // namespace ase2bzm

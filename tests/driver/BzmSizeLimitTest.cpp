@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,21 +14,13 @@
 namespace ase2bzm {
 namespace {
 
-// A tree that claims a size and records whether it was asked to write itself.
+// A childless tree that claims a size and records whether it was asked to write its record.
 class SizedTree : public Node {
 public:
     explicit SizedTree(int size) : size_(size) {}
-    int Read(ByteReader&, int, int, GStringList*) override { return 0; }
-    int Write(std::FILE*, int at, ZertexList*, ZertexList*) override {
-        written = true;
-        return at;
-    }
     int Size() override { return size_; }
-    void Dump() override {}
-    void RegisterStrings(GStringList*) override {}
-    void AddCorner(int, int, int, int, double, double) override {}
-    int TreeSize() override { return size_; }
-    void InsertLines(LineList*, ZertexList*, ZertexList*) override {}
+    void ReadRecord(ByteReader&, int, int, GStringList*, std::vector<ChildRef>&) override {}
+    void WriteRecord(std::FILE*, const int32_t*, ZertexList*, ZertexList*) override { written = true; }
     bool written = false;
 
 private:

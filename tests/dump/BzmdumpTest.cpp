@@ -206,9 +206,24 @@ TEST_F(Bzmdump, SoundFilesOfOtherShapesPassTheCheck) {
     const RunResult none = Run(empty.Bytes(), "--check");
     EXPECT_EQ(none.status, 0) << none.out << none.err;
 
-    // 9999 Node6 over one Node10: exactly as deep as the reader goes.
-    const RunResult deepest = Run(Node6Chain(9999), "--check");
-    EXPECT_EQ(deepest.status, 0) << deepest.out << deepest.err;
+    // Depth has no limit: a million Node6 over one Node10 are read, rewritten and freed without recursion.
+    const RunResult deepest = Run(Node6Chain(1000000), "--check");
+    EXPECT_EQ(deepest.status, 0) << deepest.err;
+    EXPECT_EQ(deepest.out, "f.bzm: ok\n");
+}
+
+TEST_F(Bzmdump, DeepChainIsShownNodeByNode) {
+    constexpr int kLevels = 100000;
+    const RunResult r = Run(Node6Chain(kLevels));
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The Node10 takes PRIM offsets 4 to 11, the Node6 records follow it 12 bytes each.
+    const std::string tree = "main tree, root at PRIM offset " + std::to_string(12 * kLevels) + ":\n";
+    const size_t start = r.out.find(tree);
+    ASSERT_NE(start, std::string::npos);
+    std::string expected = tree;
+    for (int i = 0; i < kLevels; ++i) expected += "Type   6, plane:      0\n";
+    expected += "Type  10,     0 numbers.\n.\n";
+    EXPECT_TRUE(r.out.compare(start, std::string::npos, expected) == 0) << r.out.substr(start, 200);
 }
 
 // Damage that leaves no readable tree: one line on standard error, exit 2, in both modes.
@@ -284,8 +299,6 @@ INSTANTIATE_TEST_SUITE_P(
               "Node4 at PRIM offset 4 claims 2147483647 children: 8589934596 bytes, but the PRIM data has 32 left"},
         Fatal{"NegativeCount", [] { return AbsurdCountIn100Bytes(INT32_MIN); },
               "Node4 at PRIM offset 4 claims a negative number of children (-2147483648)"},
-        Fatal{"MillionNode6Chain", [] { return Node6Chain(1000000); },
-              "node nesting deeper than 10000 levels at PRIM offset 11880000"},
         Fatal{"HandRootOutsidePrim",
               [] {
                   BzmBuilder b = CollisionOnly();

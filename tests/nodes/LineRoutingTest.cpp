@@ -1,6 +1,7 @@
 // Tests of the routing of line segments through the plane nodes and the vertices it adds.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -46,20 +47,17 @@ public:
         return out;
     }
 
-    int Read(ByteReader&, int, int, GStringList*) override { return 1; }
-    int Write(std::FILE*, int at, ZertexList*, ZertexList*) override { return at; }
     int Size() override { return 0; }
-    void Dump() override {}
-    void RegisterStrings(GStringList*) override {}
-    void AddCorner(int, int, int, int, double, double) override {}
-    int TreeSize() override { return 0; }
-    void InsertLines(LineList* list, ZertexList*, ZertexList*) override {
+    void ReadRecord(ByteReader&, int, int, GStringList*, std::vector<ChildRef>&) override {}
+    void WriteRecord(std::FILE*, const int32_t*, ZertexList*, ZertexList*) override {}
+    int RouteLines(LineList& list, ZertexList*, std::array<LineList, 4>&) override {
         ++calls;
-        for (int i = 0; i < list->Count(); ++i) {
-            const GPLLine* l = list->At(i);
+        for (int i = 0; i < list.Count(); ++i) {
+            const GPLLine* l = list.At(i);
             lines.push_back({{l->x1, l->y1, l->z1, l->x2, l->y2, l->z2}, l->vertex1, l->vertex2, l->red, l->green,
                              l->blue});
         }
+        return 0;
     }
 };
 

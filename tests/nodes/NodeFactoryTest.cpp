@@ -201,8 +201,8 @@ TEST(NodeWrite, ChildlessNodeLandsWhereItIsWritten) {
     EXPECT_EQ(recordWords(n, 4), W({16, 1, 1}));
 }
 
-// Reads that would loop, share a record or nest without end are refused without a crash.
-TEST(NodeRead, GuardsRefuseCyclesSharedChildrenAndDeepChains) {
+// Reads that would loop or share a record are refused without a crash; nesting has no limit.
+TEST(NodeRead, GuardsRefuseCyclesAndSharedChildren) {
     {
         ByteReader r(bytesOfWords(W({4, 1, 0})));  // a group that contains itself
         auto node = ReadChild(r, 0, 0, nullptr);
@@ -219,22 +219,12 @@ TEST(NodeRead, GuardsRefuseCyclesSharedChildrenAndDeepChains) {
         EXPECT_FALSE(r.Ok());
     }
     // A chain of five kind-4 material nodes, each over the previous one.
-    auto chain = W({5, -1, 4, 3, 5, 0, 4, 3, 5, 16, 4, 3, 5, 32, 4, 3, 5, 48, 4, 3});
-    {
-        ByteReader r(bytesOfWords(chain));
-        r.maxDepth = 4;
-        auto node = ReadChild(r, 0, 64, nullptr);
-        EXPECT_FALSE(r.Ok());
-    }
-    {
-        ByteReader r(bytesOfWords(chain));
-        r.maxDepth = 5;
-        auto node = ReadChild(r, 0, 64, nullptr);
-        EXPECT_TRUE(r.Ok()) << r.Error();
-        int depth = 0;
-        for (Node* n = node.get(); n != nullptr; n = n->a.get()) ++depth;
-        EXPECT_EQ(depth, 5);
-    }
+    ByteReader r(bytesOfWords(W({5, -1, 4, 3, 5, 0, 4, 3, 5, 16, 4, 3, 5, 32, 4, 3, 5, 48, 4, 3})));
+    auto node = ReadChild(r, 0, 64, nullptr);
+    EXPECT_TRUE(r.Ok()) << r.Error();
+    std::vector<int> offsets;
+    for (Node* n = node.get(); n != nullptr; n = n->a.get()) offsets.push_back(n->offset);
+    EXPECT_EQ(offsets, std::vector<int>({64, 48, 32, 16, 0}));
 }
 
 TEST(NodeRead, CorruptCountsAndOffsetsFailCleanly) {
