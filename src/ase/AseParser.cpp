@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ase/AseTokens.h"
 #include "geometry/PolyList.h"
@@ -32,7 +33,9 @@ public:
         for (;;) {
             int ch = scanChar(in_);
             if (ch == '*') {
-                keyword(scanWord(in_));
+                // Matched in place: a keyword gets no string of its own.
+                char room[kKeywordRoom];
+                keyword(scanKeyword(in_, room));
             } else if (ch == '}') {
                 skipLine(in_);
             } else if (ch == '\n') {
@@ -105,7 +108,7 @@ private:
             out_.leftOut.volumes.push_back(VolumeLeftOut{volumeNumber_, volumeDeclared_, pendingVolume_->Count()});
     }
 
-    void keyword(const std::string& word);
+    void keyword(std::string_view word);
 
     AseInput& in_;
     ParsedScene& out_;
@@ -131,7 +134,7 @@ private:
     int64_t volumeNumber_ = 0;
 };
 
-void Parser::keyword(const std::string& word) {
+void Parser::keyword(std::string_view word) {
     if (word == "SCENE_AMBIENT_STATIC") {
         scanFloat(in_);
         scanFloat(in_);

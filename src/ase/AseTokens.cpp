@@ -60,6 +60,21 @@ std::string scanWord(AseInput& in) {
     return word;
 }
 
+std::string_view scanKeyword(AseInput& in, char (&room)[kKeywordRoom]) {
+    skipBlanks(in);
+    size_t length = 0;
+    for (;;) {
+        int ch = in.get();
+        if (ch < 0) break;
+        if (!isTokenChar(ch)) {
+            in.unget();
+            break;
+        }
+        if (length < kKeywordRoom) room[length++] = static_cast<char>(ch);
+    }
+    return {room, length};
+}
+
 // Signs anywhere in the run are consumed; one before the first digit negates. The value wraps
 // modulo 2^32 instead of overflowing.
 int32_t scanInt(AseInput& in) {
