@@ -6,9 +6,9 @@
 #   bench/run.sh --quick   the phase tables at the small sizes only, well under a minute
 #
 # BENCH_BUILD (default build-bench), GEN_ASE and GEN_CHAIN (the scene generators) and CORPUS (real
-# exports) may be set in the environment; BENCH_RUNS (default 3) runs per figure, of which the median
-# is shown, and BENCH_THREADS (default: the cores available) for the all-threads columns. Generated
-# scenes are kept in $BENCH_BUILD/bench-data and made only once.
+# exports) may be set in the environment, and BENCH_EXE (see below); BENCH_RUNS (default 3) runs per
+# figure, of which the median is shown, and BENCH_THREADS (default: the cores available) for the
+# all-threads columns. Generated scenes are kept in $BENCH_BUILD/bench-data and made only once.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -30,6 +30,8 @@ cmake --build "$build" --target ase2bzm ase2bzm_bench views_bench -j4 >/dev/null
 bench=$build/bench/ase2bzm_bench
 exe=$build/src/ase2bzm
 [[ -x $exe ]] || exe=$build/ase2bzm
+# BENCH_EXE measures another converter in the goals table, an older build for a before-and-after.
+exe=${BENCH_EXE:-$exe}
 mkdir -p "$data"
 
 # Path of a generated scene, made on first use; a third argument is the seed.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "bsp/BSPNode.h"
@@ -33,17 +34,6 @@ namespace {
 // About this many polygon classifications make one task of a parallel loop: fewer would cost
 // more in scheduling than they save.
 constexpr size_t kParallelGrain = 1 << 13;
-
-void countSide(Poly& p, Side side, int delta) {
-    switch (side) {
-        case xdInFront: p.inFront += delta; break;
-        case xdInBack: p.inBack += delta; break;
-        case xdOnFront: p.onFront += delta; break;
-        case xdOnBack: p.onBack += delta; break;
-        case xdCrossing: p.crossing += delta; break;
-        case xdOnEither: break;
-    }
-}
 }  // namespace
 
 // A copy has the corners, hence the recomputed plane, of the parent polygon it copies, so its
@@ -81,18 +71,31 @@ bool BSPNode::scoreFromParent(long long costLimit) {
     if (incremental >= costLimit) return false;
 
     // Each polygon's counters are its own integer sums: any split over threads gives the same.
+    std::vector<const Poly*> gone, added, all;
+    for (int o : removed) gone.push_back(originList->at(o));
+    for (int j : pieces) added.push_back(polys.at(j));
+    const CornerBlock goneBlock(gone), addedBlock(added);
+    std::optional<CornerBlock> allBlock;
+    if (!pieces.empty()) allBlock.emplace(polys);
     const size_t perPolygon = removed.size() + pieces.size() + 1;
     parallelFor(static_cast<size_t>(n), std::max<size_t>(1, kParallelGrain / perPolygon), [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             Poly& p = *polys.at(static_cast<int>(i));
+            SideTally change{};
             if (origins[i] >= 0) {
-                for (int o : removed) countSide(p, p.classifyPoly(*originList->at(o)), -1);
-                for (int j : pieces) countSide(p, p.classifyPoly(*polys.at(j)), +1);
+                const SideTally less = goneBlock.tally(p.plane), more = addedBlock.tally(p.plane);
+                for (size_t side = 0; side < change.size(); ++side) change[side] = more[side] - less[side];
             } else {
+                // A piece is new here: everything but itself.
+                change = allBlock->tally(p.plane);
+                --change[p.classifyAgainst(p.plane)];
                 p.inFront = p.inBack = p.onFront = p.onBack = p.crossing = 0;
-                for (int j = 0; j < n; ++j)
-                    if (static_cast<size_t>(j) != i) countSide(p, p.classifyPoly(*polys.at(j)), +1);
             }
+            p.inFront += change[xdInFront];
+            p.inBack += change[xdInBack];
+            p.onFront += change[xdOnFront];
+            p.onBack += change[xdOnBack];
+            p.crossing += change[xdCrossing];
         }
     });
     return true;

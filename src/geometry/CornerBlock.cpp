@@ -8,9 +8,20 @@
 
 namespace ase2bzm {
 
-CornerBlock::CornerBlock(const PolyList& list) {
+namespace {
+std::vector<const Poly*> membersOf(const PolyList& list) {
+    std::vector<const Poly*> members;
+    members.reserve(list.polys.size());
+    for (const auto& p : list.polys) members.push_back(p.get());
+    return members;
+}
+}  // namespace
+
+CornerBlock::CornerBlock(const PolyList& list) : CornerBlock(membersOf(list)) {}
+
+CornerBlock::CornerBlock(const std::vector<const Poly*>& polys) {
     size_t triangles = 0;
-    for (const auto& p : list.polys)
+    for (const Poly* p : polys)
         if (p && p->count() == 3) ++triangles;
     for (int c = 0; c < 3; ++c) {
         x_[c].assign(triangles, 0);
@@ -18,7 +29,7 @@ CornerBlock::CornerBlock(const PolyList& list) {
         z_[c].assign(triangles, 0);
     }
     trianglePlanes_.reserve(triangles);
-    for (const auto& p : list.polys) {
+    for (const Poly* p : polys) {
         if (!p) continue;
         if (p->count() == 3) {
             for (int c = 0; c < 3; ++c) {

@@ -11,6 +11,7 @@
 
 namespace ase2bzm {
 
+class Poly;
 class PolyList;
 
 // How many polygons fall on each side, indexed by Side (xdOnEither counts too).
@@ -20,6 +21,8 @@ class CornerBlock {
 public:
     // Every non-null polygon of `list` with the plane it holds now; later changes to the list are not seen.
     explicit CornerBlock(const PolyList& list);
+    // The same for a chosen set of polygons; null entries take no part.
+    explicit CornerBlock(const std::vector<const Poly*>& polys);
 
     // The classification of every polygon of the block against `splitter`, exactly as
     // Poly::classifyCorners gives it, summed by side.
