@@ -45,9 +45,11 @@ int scanChar(AseInput& in) {
     return ch < 0 ? '\n' : ch;
 }
 
-std::string scanWord(AseInput& in) {
+namespace {
+// Skips blanks, then hands each byte of the token run that follows to `take`.
+template <class Take>
+void scanRun(AseInput& in, Take take) {
     skipBlanks(in);
-    std::string word;
     for (;;) {
         int ch = in.get();
         if (ch < 0) break;
@@ -55,23 +57,22 @@ std::string scanWord(AseInput& in) {
             in.unget();
             break;
         }
-        word.push_back(static_cast<char>(ch));
+        take(static_cast<char>(ch));
     }
+}
+}  // namespace
+
+std::string scanWord(AseInput& in) {
+    std::string word;
+    scanRun(in, [&](char ch) { word.push_back(ch); });
     return word;
 }
 
 std::string_view scanKeyword(AseInput& in, char (&room)[kKeywordRoom]) {
-    skipBlanks(in);
     size_t length = 0;
-    for (;;) {
-        int ch = in.get();
-        if (ch < 0) break;
-        if (!isTokenChar(ch)) {
-            in.unget();
-            break;
-        }
-        if (length < kKeywordRoom) room[length++] = static_cast<char>(ch);
-    }
+    scanRun(in, [&](char ch) {
+        if (length < kKeywordRoom) room[length++] = ch;
+    });
     return {room, length};
 }
 
