@@ -27,7 +27,7 @@ std::unique_ptr<Node> BuildTree(const Collisions& collisions) {
     return root;
 }
 
-int TreeSize(const Collisions& collisions) { return BuildTree(collisions)->TreeSize(); }
+int64_t TreeSize(const Collisions& collisions) { return BuildTree(collisions)->TreeSize(); }
 
 int WriteTree(const Collisions& collisions, std::FILE* file, int at, ZertexList* vertices, ZertexList* planes) {
     if (file == nullptr) return at;

@@ -68,10 +68,10 @@ void Node::ReleaseSubtree() {
     }  // each node dies childless
 }
 
-int Node::TreeSize() {
+int64_t Node::TreeSize() {
     int64_t total = 0;
     VisitPostOrder(*this, [&](Node& n) { total += n.Size(); }, [] {});
-    return static_cast<int>(total);
+    return total;
 }
 
 int Node::Write(std::FILE* f, int at, ZertexList* vertices, ZertexList* planes) {

@@ -53,7 +53,8 @@ public:
     void Dump(DumpStyle style);
     // Makes every text of a material node in the subtree known to the table, children first.
     void RegisterStrings(GStringList* strings);
-    int TreeSize();
+    // The bytes of the subtree's records, summed in 64 bits: a tree can outgrow a 32-bit file.
+    int64_t TreeSize();
     // Routes line segments down the plane nodes, entering the ends handed to each child in the
     // vertex pool; each slot's subtree is done before the next slot's lines are pooled.
     void InsertLines(LineList* lines, ZertexList* planes, ZertexList* vertices);

@@ -11,16 +11,17 @@ int GStringList::Find(std::string_view text) const {
 }
 
 void GStringList::Append(std::string_view text) {
-    const GString& entry = entries_.emplace_back(GString{nextId_, std::string(text)});
-    firstIdByText_.try_emplace(entry.text, nextId_);
-    entryById_.try_emplace(nextId_, entries_.size() - 1);
-    nextId_ += static_cast<int32_t>(text.size()) + 1;
+    const auto id = static_cast<int32_t>(nextId_);
+    const GString& entry = entries_.emplace_back(GString{id, std::string(text)});
+    firstIdByText_.try_emplace(entry.text, id);
+    entryById_.try_emplace(id, entries_.size() - 1);
+    nextId_ += static_cast<int64_t>(text.size()) + 1;
 }
 
 int GStringList::Add(std::string_view text) {
     int found = Find(text);
     if (found != -1) return found;
-    int id = nextId_;
+    const auto id = static_cast<int32_t>(nextId_);
     Append(text);
     return id;
 }
@@ -41,8 +42,8 @@ void GStringList::Write(std::FILE* file) const {
     if (file == nullptr) return;
     WriteInt(file, kTagSTRN);
     WriteInt(file, 0);
-    int size = DataSize();
-    WriteInt(file, size);
+    int64_t size = DataSize();
+    WriteInt(file, static_cast<int32_t>(size));
     for (const auto& e : entries_) {
         for (char ch : e.text) WriteByte(file, static_cast<unsigned char>(ch));
         WriteByte(file, 0);

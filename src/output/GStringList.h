@@ -28,12 +28,12 @@ public:
     // The same without a copy; the view lives as long as the table.
     std::string_view TextView(int id) const;
     static constexpr std::string_view kMissingText = "!Underbukser!\n";
-    int DataSize() const { return nextId_ + 1; }
+    int64_t DataSize() const { return nextId_ + 1; }
     void Write(std::FILE* file) const;
-    int SectionSize() const { return (12 + DataSize() + 3) / 4 * 4; }
+    int64_t SectionSize() const { return (12 + DataSize() + 3) / 4 * 4; }
 
     int count() const { return static_cast<int>(entries_.size()); }
-    int nextId() const { return nextId_; }
+    int64_t nextId() const { return nextId_; }
     const GString& entry(int i) const { return entries_[static_cast<size_t>(i)]; }
 
 private:
@@ -47,7 +47,9 @@ private:
     };
     std::unordered_map<std::string, int, TextHash, std::equal_to<>> firstIdByText_;
     std::unordered_map<int, size_t> entryById_;
-    int32_t nextId_ = 0;
+    // Offset of the next text, in 64 bits: ids past the 32-bit range only arise in tables too large to
+    // be written, which the writer refuses before writing anything.
+    int64_t nextId_ = 0;
 };
 
 }  // namespace ase2bzm

@@ -23,7 +23,7 @@ public:
     int AddVertex(double x, double y, double z);
     int AddPlane(const Zertex& z);
     void Write(std::FILE* file, int32_t tag) const;
-    int SectionSize() const { return 16 * Count() + 12; }
+    int64_t SectionSize() const { return 16 * static_cast<int64_t>(Count()) + 12; }
 
 private:
     // Keys hold the compared components with -0.0 folded into +0.0, so that equal doubles share
