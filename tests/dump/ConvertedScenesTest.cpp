@@ -6,6 +6,8 @@
 #include <assimp/scene.h>
 #include <nlohmann/json.hpp>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "dump/BzmFile.h"
 #include "support/Files.h"
@@ -103,11 +105,34 @@ TEST(ConvertedScenes, EveryBundledExample) {
     }
 }
 
-// One test over all files, listed when it runs, so that a corpus added after the build is converted too; a
-// failure names its file.
-TEST(ConvertedScenes, EveryCorpusFile) {
-    const std::vector<fs::path> scenes = aseFilesIn(corpusDir());
-    if (scenes.empty()) GTEST_SKIP() << "no corpus: no .ase file in " << corpusDir();
+// The corpus is listed when the tests run, not when they are built, so that a corpus added after the build is
+// converted too. The registered tests are a fixed number of parts that deal the files out among themselves, so
+// that ctest runs the parts side by side; a failure names its file.
+constexpr int kCorpusParts = 4;
+
+// The files of one part: largest first, each to the part with the fewest bytes so far, so that the parts take
+// about the same time and every run deals the same way.
+std::vector<fs::path> CorpusPart(const std::vector<fs::path>& files, int part) {
+    std::vector<std::pair<std::uintmax_t, fs::path>> bySize;
+    for (const fs::path& f : files) bySize.emplace_back(fs::file_size(f), f);
+    std::stable_sort(bySize.begin(), bySize.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    std::vector<std::uintmax_t> load(kCorpusParts, 0);
+    std::vector<fs::path> mine;
+    for (const auto& [size, file] : bySize) {
+        const auto lightest = std::min_element(load.begin(), load.end()) - load.begin();
+        load[static_cast<size_t>(lightest)] += size;
+        if (lightest == part) mine.push_back(file);
+    }
+    return mine;
+}
+
+class CorpusFiles : public ::testing::TestWithParam<int> {};
+
+TEST_P(CorpusFiles, ConvertReadBackAndShowTheirViews) {
+    const std::vector<fs::path> files = aseFilesIn(corpusDir());
+    if (files.empty()) GTEST_SKIP() << "no corpus: no .ase file in " << corpusDir();
+    const std::vector<fs::path> scenes = CorpusPart(files, GetParam());
+    if (scenes.empty()) GTEST_SKIP() << "the corpus has too few files for part " << GetParam();
     for (const fs::path& scene : scenes) {
         SCOPED_TRACE(scene.filename().string());
         ScratchDir dir;
@@ -117,6 +142,8 @@ TEST(ConvertedScenes, EveryCorpusFile) {
         CheckViews(dir.path(), leftOut);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ConvertedScenes, CorpusFiles, ::testing::Range(0, kCorpusParts));
 
 TEST(ConvertedScenes, GeneratedScenesOfEveryKind) {
     const fs::path generator = fs::path(ASE2BZM_SHARED) / "tools" / "gen_ase.py";
