@@ -1,11 +1,12 @@
 // What the converter shows on a terminal, tried on a real pseudo-terminal: line-buffered progress lines on
 // standard output, the live progress line and the summary on standard error; and that none of it reaches a file
-// or a pipe.
+// or a pipe. A run held in its build also shows how many threads -j gives it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <thread>
@@ -130,6 +131,31 @@ TEST(Terminal, QuietOnATerminalDrawsNoProgressButSummarises) {
     ASSERT_EQ(child.finish(), 0);
     EXPECT_TRUE(child.terminal().starts_with("out.bzm: 50 faces -> 50 polygons")) << child.terminal();
     EXPECT_EQ(std::count(child.terminal().begin(), child.terminal().end(), '\n'), 1);
+}
+
+// The threads of a process are the entries of /proc/PID/task.
+long threadsOf(pid_t pid) {
+    const auto tasks = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task");
+    return std::distance(tasks, std::filesystem::directory_iterator());
+}
+
+TEST(Threads, ThreadOptionBoundsTheThreadsOfTheRun) {
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        Workspace ws;
+        // Standard error is a file: no progress thread either.
+        StalledRun run(ws, {"-j", std::to_string(threads)}, Sink::Capture, Sink::Capture);
+        // The root's polygons have been scored (in parallel where allowed) before the build stalls in the trace.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_TRUE(run.child().running());
+        const long seen = threadsOf(run.child().pid());
+        if (threads == 1)
+            EXPECT_EQ(seen, 1);
+        else
+            EXPECT_TRUE(seen > 1 && seen <= threads) << seen;
+        run.drain();
+        EXPECT_EQ(run.child().finish(), 0);
+    }
 }
 
 TEST(Terminal, NothingOfTheProgressReachesAFileOrAPipe) {

@@ -44,6 +44,7 @@ public:
     // Reads the terminal to its end and waits for the program: its exit status, or -1 when it did not exit normally.
     int finish();
 
+    pid_t pid() const { return pid_; }
     const std::string& terminal() const { return terminal_; }
     std::string out() const;
     std::string err() const;
