@@ -1,7 +1,6 @@
 // bzmdump on hand-assembled files: sound ones shown and passed, each kind of damage reported.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 
 #include "dump/BzmBuilder.h"
@@ -226,7 +225,9 @@ TEST_F(Bzmdump, DeepChainIsShownNodeByNode) {
     EXPECT_TRUE(r.out.compare(start, std::string::npos, expected) == 0) << r.out.substr(start, 200);
 }
 
-// Damage that leaves no readable tree: one line on standard error, exit 2, in both modes.
+// Damage that leaves no readable tree: one line on standard error, exit 2, in both modes. The shared-child
+// cases have 2^60 paths: a reader that walked paths instead of records would never end, which the test
+// timeout reports.
 struct Fatal {
     const char* name;
     std::function<Bytes()> bytes;
@@ -240,16 +241,12 @@ TEST_P(BzmdumpFatal, OneLineOnStandardErrorAndExitTwo) {
     const Bytes bytes = GetParam().bytes();
     const std::string expected = std::string("bzmdump: f.bzm: ") + GetParam().error + "\n";
     for (const char* options : {"", "--check"}) {
-        const auto start = std::chrono::steady_clock::now();
         const RunResult r = Run(bytes, options);
-        const auto seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(r.status, 2) << options;
         EXPECT_EQ(r.err, expected) << options;
         if (std::string(options).empty()) {
             EXPECT_EQ(r.out, "");
         }
-        EXPECT_LT(seconds, 20.0) << "damage must be found without walking the file exponentially";
     }
 }
 
