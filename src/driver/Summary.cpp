@@ -14,14 +14,17 @@ std::string count(int64_t n, const char* one, const char* many) {
     return text;
 }
 
-// Decimal units, as file managers show them: under 1000 bytes exact, then KB, MB and GB.
+// Decimal units, as file managers show them: under 1000 bytes exact, then KB, MB and GB. A unit is kept while
+// its rounded figure stays below 1000 (999 600 bytes are "1.0 MB", not "1000 KB").
 std::string size(int64_t bytes) {
+    constexpr int64_t kLastKilobytes = 999499;     // "999 KB"
+    constexpr int64_t kLastMegabytes = 999949999;  // "999.9 MB"
     char text[64];
     if (bytes < 1000)
         std::snprintf(text, sizeof text, "%" PRId64 " bytes", bytes);
-    else if (bytes < 1000000)
+    else if (bytes <= kLastKilobytes)
         std::snprintf(text, sizeof text, "%.0f KB", static_cast<double>(bytes) / 1e3);
-    else if (bytes < 1000000000)
+    else if (bytes <= kLastMegabytes)
         std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
     else
         std::snprintf(text, sizeof text, "%.2f GB", static_cast<double>(bytes) / 1e9);
