@@ -7,7 +7,8 @@
 namespace ase2bzm {
 
 // Defaults to the cores available; a count below 1 means that default again. Every result is
-// combined in a fixed order, so the count changes the speed, never a byte.
+// combined in a fixed order, so the count changes the speed, never a byte. Set it between
+// conversions, not while a parallel loop runs.
 void setThreadCount(int count);
 int threadCount();
 // The default: the ASE2BZM_THREADS environment variable when it holds a positive number,
