@@ -68,6 +68,8 @@ void Node::ReleaseSubtree() {
     }  // each node dies childless
 }
 
+int Node::LayoutSize(int64_t n) const { return static_cast<int>(LayoutOf(type)->Size(n)); }
+
 int64_t Node::TreeSize() {
     int64_t total = 0;
     VisitPostOrder(*this, [&](Node& n) { total += n.Size(); }, [] {});

@@ -84,6 +84,8 @@ public:
     virtual int RouteLines(LineList&, ZertexList*, std::array<LineList, 4>&) { return 0; }
 
 protected:
+    // The own record size that the layout table gives for this node's type code and n entries.
+    int LayoutSize(int64_t n = 0) const;
     // Destroys the subtree below this node without recursion; destructors of classes that own
     // children outside the four slots call it first.
     void ReleaseSubtree();

@@ -17,7 +17,7 @@ public:
         ++count;
     }
 
-    int Size() override { return 8 + 4 * count; }
+    int Size() override { return LayoutSize(count); }
     void ReadRecord(ByteReader& f, int base, int offset, GStringList* strings,
                     std::vector<ChildRef>& children) override;
     void WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) override;

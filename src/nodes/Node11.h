@@ -20,7 +20,7 @@ public:
     int32_t param1 = 0, param2 = 0, param3 = 0;
     std::vector<Branch> branches;
 
-    int Size() override { return 20 + 8 * count; }
+    int Size() override { return LayoutSize(count); }
     int ChildCount() override { return static_cast<int>(branches.size()); }
     std::unique_ptr<Node>* ChildSlot(int i) override { return &branches[static_cast<size_t>(i)].node; }
     void ReadRecord(ByteReader& f, int base, int offset, GStringList* strings,

@@ -20,7 +20,7 @@ public:
 
     void AddChild(std::unique_ptr<Node> child);
 
-    int Size() override { return 8 + 4 * count; }
+    int Size() override { return LayoutSize(count); }
     int ChildCount() override { return static_cast<int>(children.size()); }
     std::unique_ptr<Node>* ChildSlot(int i) override { return &children[static_cast<size_t>(i)].node; }
     void ReadRecord(ByteReader& f, int base, int offset, GStringList* strings,

@@ -25,7 +25,7 @@ class PlaneNode : public Node {
 public:
     int32_t plane = -1;
 
-    int Size() override { return 8 + 4 * count; }
+    int Size() override { return LayoutSize(); }
     int ChildCount() override { return count; }
     std::unique_ptr<Node>* ChildSlot(int i) override { return &Slot(i); }
     void ReadRecord(ByteReader& f, int base, int offset, GStringList* strings,

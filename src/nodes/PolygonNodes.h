@@ -22,7 +22,7 @@ public:
     std::vector<Corner> corners;
     bool readFromFile = false;  // read texture y is written back as it stands
 
-    int Size() override { return 16 + (hasThirdColumn_ ? 16 : 12) * items; }
+    int Size() override { return LayoutSize(items); }
     void AddCorner(int vertex, int spare, int colour, int extra, double tx, double ty) override;
     void ReadRecord(ByteReader& f, int base, int offset, GStringList* strings,
                     std::vector<ChildRef>& children) override;

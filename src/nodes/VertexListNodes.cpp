@@ -15,7 +15,7 @@ void Node815::ReadRecord(ByteReader& f, int base, int offset, GStringList*, std:
     vertex1 = ReadInt(f);
     vertex2 = ReadInt(f);
     spare1 = spare2 = -1;
-    size = 16;
+    size = Size();
 }
 
 void Node815::WriteRecord(std::FILE* f, const int32_t*, ZertexList* vertices, ZertexList*) {

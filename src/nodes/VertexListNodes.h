@@ -14,7 +14,7 @@ public:
     int32_t vertex1 = 0, vertex2 = 0;
     int32_t spare1 = -1, spare2 = -1;
 
-    int Size() override { return 16; }
+    int Size() override { return LayoutSize(); }
     void ReadRecord(ByteReader& f, int base, int offset, GStringList* strings,
                     std::vector<ChildRef>& children) override;
     void WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) override;
@@ -35,7 +35,7 @@ public:
     int32_t param = 0;
     std::vector<VertexRef> refs;
 
-    int Size() override { return 12 + 4 * (1 + valueColumns_) * items; }
+    int Size() override { return LayoutSize(items); }
     void ReadRecord(ByteReader& f, int base, int offset, GStringList* strings,
                     std::vector<ChildRef>& children) override;
     void WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) override;
