@@ -39,7 +39,7 @@ trap 'rm -rf "$work"' EXIT INT TERM
 
 # The converter writes its trace log into the working directory, so it runs inside $work.
 convert() {  # convert SCENE.ase NAME
-    if (cd "$work" && "$build/ase2bzm" "$1" out.bzm >/dev/null 2>&1); then
+    if (cd "$work" && "$build/src/ase2bzm" "$1" out.bzm >/dev/null 2>&1); then
         mv "$work/out.bzm" "$corpus/$2.bzm"
     else
         echo "fuzz.sh: converting $1 failed, not seeded" >&2

@@ -26,8 +26,8 @@ mkdir -p "$root/docs"
 # plan NAME SCENE: converts SCENE in the scratch folder, so that the plan is titled NAME.bzm.
 plan() {
     local name=$1 scene=$2
-    (cd "$work" && "$build/ase2bzm" "$scene" "$name.bzm" >/dev/null)
-    (cd "$work" && "$build/bzmdump" --svg "$name.svg" "$name.bzm")
+    (cd "$work" && "$build/src/ase2bzm" "$scene" "$name.bzm" >/dev/null)
+    (cd "$work" && "$build/src/bzmdump" --svg "$name.svg" "$name.bzm")
     rsvg-convert "$work/$name.svg" -o "$work/$name.png"
     mv "$work/$name.svg" "$root/docs/${name}_plan.svg"
     mv "$work/$name.png" "$root/docs/${name}_plan.png"
