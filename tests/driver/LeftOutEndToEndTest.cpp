@@ -150,6 +150,16 @@ INSTANTIATE_TEST_SUITE_P(LeftOutEndToEnd, NumberSpellings,
                                            SpellingCase{"1.111111111111111111111111111111111111111111111",
                                                         "1.11111111111111111111111111111111111111"}));
 
+// Quiet silences the progress lines and node dumps, never the report of what was left out.
+TEST(LeftOutEndToEnd, QuietKeepsTheWarnings) {
+    Workspace ws;
+    ws.put("scene.ase", insertedBefore(boxRoom(), kWireEnd, manyInfiniteKnots(3)));
+    const RunResult r = ws.run({"--quiet", "scene.ase", "scene.bzm"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "ase2bzm: warning: 3 line segments left out: a coordinate that is not a finite number\n");
+}
+
 TEST(LeftOutEndToEnd, WarningsComeOncePerKindInAFixedOrderAfterTheRun) {
     const Outcome got = convert(R"(*GEOMOBJECT {
 	*MESH_VERTEX 0 0.0 0.0 0.0
