@@ -33,7 +33,9 @@ void BSPNode::releasePolys() {
     for (BSPNode* child : {infront.get(), inback.get()}) {
         if (child == nullptr || child->originList != &polys) continue;
         child->originList = nullptr;
-        child->origins = {};
+        // Swapped out, not assigned from `{}`: that keeps the capacity, and on a one-sided chain
+        // every node of the path would hold a buffer as long as its list was.
+        std::vector<int>().swap(child->origins);
     }
     releasedCount_ += polys.count();
     polys = PolyList();
