@@ -171,7 +171,10 @@ void BSPNode::computeScores() {
     const int n = polys.count();
     for (int i = 0; i < n; ++i)
         if (Poly* p = polys.at(i)) p->computePlane();
-    // Chosen by the number of polygon classifications each way needs.
+    // Chosen by the number of polygon classifications each way needs. Scoring from the parent
+    // needs every polygon present, and then there is at least one plane group: scoring by plane
+    // costs at least 2n, so below that the parent's counters win without sorting the planes.
+    if (n > 0 && scoreFromParent(2LL * n)) return;
     const PlaneGroups groups = groupByPlane(polys);
     const long long byPlane = static_cast<long long>(groups.count()) * n + n;
     if (scoreFromParent(byPlane)) return;
