@@ -10,6 +10,10 @@
 namespace ase2bzm {
 
 namespace {
+// Classifications (the sum of the two children's squared sizes) from which the children are scored
+// on two threads at once.
+constexpr int64_t kParallelChildWork = int64_t{1} << 16;
+
 int polyCount(const std::unique_ptr<BSPNode>& child) { return child ? child->count() : 0; }
 int polyCount(const std::unique_ptr<PolyList>& list) { return list ? list->count() : 0; }
 
@@ -82,13 +86,16 @@ void BSPNode::build(int32_t parentInFront, int32_t parentOnFront, int32_t parent
             add(stats.placed, int64_t{counts[1]} + counts[2]);
             const bool front = node.infront && node.infront->count() >= 1;
             const bool back = node.inback && node.inback->count() >= 1;
-            // The two children share nothing but the parent's list, which both only read.
-            if (front && back)
+            // The two children share nothing but the parent's list, which both only read. Scoring is
+            // quadratic in a node's polygons; below kParallelChildWork for the pair a second thread
+            // costs more to wake than the smaller child takes.
+            const int64_t frontCount = front ? node.infront->count() : 0, backCount = back ? node.inback->count() : 0;
+            if (front && back && frontCount * frontCount + backCount * backCount >= kParallelChildWork) {
                 parallelInvoke([&] { node.infront->computeScores(); }, [&] { node.inback->computeScores(); });
-            else if (front)
-                node.infront->computeScores();
-            else if (back)
-                node.inback->computeScores();
+            } else {
+                if (front) node.infront->computeScores();
+                if (back) node.inback->computeScores();
+            }
             // Pushed back first so that it runs after the whole front subtree.
             if (back) {
                 stack.push_back(BuildStep{node.inback.get(), counts, "BSP'ing inback.\n", step.depth + 1});

@@ -46,7 +46,9 @@ size_t formatInt(char* out, int32_t value, int width);
 // of the verbose flag and of a missing stream, as the formatting costs time even when unused.
 class TraceLine {
 public:
-    TraceLine() = default;
+    // User-provided, so that value-initialising a line (as a vector of lines does) leaves the inline
+    // buffer unwritten: zeroing a kilobyte per line cost more than the formatting in small BSP nodes.
+    TraceLine() {}
     TraceLine(const TraceLine&) = delete;
     TraceLine& operator=(const TraceLine&) = delete;
 

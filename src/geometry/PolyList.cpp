@@ -90,7 +90,7 @@ void PolyList::dump() const {
     constexpr size_t kRun = 64;
     constexpr size_t kBatchRuns = 64;
     const size_t n = polys.size();
-    std::vector<TraceLine> buffers(kBatchRuns);
+    std::vector<TraceLine> buffers(std::min(kBatchRuns, (n + kRun - 1) / kRun));
     for (size_t batch = 0; batch < n; batch += kRun * kBatchRuns) {
         const size_t runs = std::min(kBatchRuns, (n - batch + kRun - 1) / kRun);
         parallelFor(runs, 1, [&](size_t from, size_t to) {
