@@ -21,7 +21,7 @@ namespace ase2bzm::e2e {
 namespace {
 
 using test::ChildProcess;
-using test::ChildSpec;
+using test::ChildSetup;
 using test::Sink;
 
 constexpr double kWaitSeconds = 30;
@@ -51,7 +51,7 @@ public:
         if (::mkfifo((ws.work() / "trace.fifo").c_str(), 0644) != 0) throw std::runtime_error("mkfifo");
         std::vector<std::string> argv{ASE2BZM_EXE, "--trace", "trace.fifo", "scene.ase", "out.bzm"};
         argv.insert(argv.end(), extra.begin(), extra.end());
-        child_ = std::make_unique<ChildProcess>(ChildSpec{argv, ws.work(), {out, ""}, {err, ""}, -1});
+        child_ = std::make_unique<ChildProcess>(ChildSetup{argv, ws.work(), {out, ""}, {err, ""}, -1});
     }
     ~StalledRun() {
         if (drainer_.joinable()) drainer_.join();

@@ -16,7 +16,7 @@ namespace ase2bzm::e2e {
 namespace {
 
 using test::ChildProcess;
-using test::ChildSpec;
+using test::ChildSetup;
 using test::Sink;
 
 const std::string kOldOutput = "the level that was there before";
@@ -47,8 +47,8 @@ TEST(WriteFailure, FileSizeLimitFailsTheRunAndKeepsTheOldOutput) {
         writeFile(ws.work() / "out.bzm", kOldOutput);
         std::vector<std::string> argv{ASE2BZM_EXE};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
-        ChildSpec spec{argv, ws.work(), {}, {}, c.limit};
-        ChildProcess child(spec);
+        ChildSetup setup{argv, ws.work(), {}, {}, c.limit};
+        ChildProcess child(setup);
         EXPECT_EQ(child.finish(), c.status);
         EXPECT_TRUE(child.out().ends_with(c.lastLine)) << child.out().substr(child.out().size() - 200);
         EXPECT_EQ(child.err(), c.err);

@@ -70,16 +70,16 @@ int targetFd(const StreamTarget& target, std::vector<int>& toClose, int& readEnd
 
 }  // namespace
 
-ChildProcess::ChildProcess(const ChildSpec& spec) {
-    if (spec.argv.empty()) throw std::invalid_argument("ChildProcess: no program");
+ChildProcess::ChildProcess(const ChildSetup& setup) {
+    if (setup.argv.empty()) throw std::invalid_argument("ChildProcess: no program");
     std::vector<int> pathFds;
-    const int outTarget = targetFd(spec.out, pathFds, outPipe_);
-    const int errTarget = targetFd(spec.err, pathFds, errPipe_);
-    if (spec.out.sink == Sink::Capture) outFd_ = outTarget;
-    if (spec.err.sink == Sink::Capture) errFd_ = errTarget;
+    const int outTarget = targetFd(setup.out, pathFds, outPipe_);
+    const int errTarget = targetFd(setup.err, pathFds, errPipe_);
+    if (setup.out.sink == Sink::Capture) outFd_ = outTarget;
+    if (setup.err.sink == Sink::Capture) errFd_ = errTarget;
 
     int slave = -1;
-    if (spec.out.sink == Sink::Terminal || spec.err.sink == Sink::Terminal) {
+    if (setup.out.sink == Sink::Terminal || setup.err.sink == Sink::Terminal) {
         termios raw{};
         ::cfmakeraw(&raw);  // bytes pass unchanged: no "\n" to "\r\n", no echo
         winsize size{kTerminalRows, kTerminalColumns, 0, 0};
@@ -87,12 +87,12 @@ ChildProcess::ChildProcess(const ChildSpec& spec) {
         ::fcntl(master_, F_SETFD, FD_CLOEXEC);
     }
 
-    std::vector<std::string> words = spec.argv;
+    std::vector<std::string> words = setup.argv;
     std::vector<char*> pointers;
     for (std::string& w : words) pointers.push_back(w.data());
     pointers.push_back(nullptr);
-    const std::string folder = spec.dir.string();
-    const rlim_t limit = spec.fileSizeLimit < 0 ? RLIM_INFINITY : static_cast<rlim_t>(spec.fileSizeLimit);
+    const std::string folder = setup.dir.string();
+    const rlim_t limit = setup.fileSizeLimit < 0 ? RLIM_INFINITY : static_cast<rlim_t>(setup.fileSizeLimit);
     std::fflush(nullptr);
 
     pid_ = ::fork();

@@ -22,7 +22,7 @@ struct StreamTarget {
     std::string path;
 };
 
-struct ChildSpec {
+struct ChildSetup {
     std::vector<std::string> argv;  // argv[0] is looked up on PATH when it names no folder
     std::filesystem::path dir;      // working folder
     StreamTarget out;
@@ -32,7 +32,7 @@ struct ChildSpec {
 
 class ChildProcess {
 public:
-    explicit ChildProcess(const ChildSpec& spec);  // starts the program; throws when it cannot
+    explicit ChildProcess(const ChildSetup& setup);  // starts the program; throws when it cannot
     ~ChildProcess();                               // kills and reaps a program still running
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

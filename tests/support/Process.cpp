@@ -6,7 +6,7 @@
 namespace ase2bzm::test {
 
 RunResult runProgram(const std::vector<std::string>& argv, const std::filesystem::path& dir) {
-    ChildProcess child(ChildSpec{argv, dir, {}, {}, -1});
+    ChildProcess child(ChildSetup{argv, dir, {}, {}, -1});
     RunResult result;
     result.status = child.finish();
     result.out = child.out();
