@@ -12,6 +12,8 @@
 #include "core/RunContext.h"
 #include "core/TraceFormat.h"
 #include "core/WholeFile.h"
+#include "geometry/APoint.h"
+#include "geometry/CornerText.h"
 #include "geometry/PolyList.h"
 #include "output/ZertexList.h"
 
@@ -212,11 +214,8 @@ int formatBench() {
         for (size_t i = 0; i < lines; ++i) {
             const float* c = corner(i);
             TraceLine line;
-            line.appendText("    (").appendFixed(c[0], 8, 3).appendText(", ").appendFixed(c[1], 8, 3)
-                .appendText(", ").appendFixed(c[2], 8, 3).appendText(") tx(").appendFixed(c[3], 8, 5)
-                .appendText(", ").appendFixed(c[4], 8, 5).appendText("), (").appendFixed(c[5], 8, 6)
-                .appendText(", ").appendFixed(c[6], 8, 6).appendText(", ").appendFixed(c[7], 8, 6)
-                .appendText(")\n");
+            // The converter's own corner line, so that the figure is the one its trace pays.
+            CornerText::formatCorner(line, APoint(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]));
             bytes += line.size();
             line.write(sink);
         }
