@@ -177,6 +177,9 @@ commit=$(git -C "$repo" rev-parse --verify -q "$rev^{commit}") || die "no such r
 mkdir -p "$out" "$scenes"
 
 build() {  # build SOURCE BUILD_DIR LOG
+    # A build of another revision may have left a converter where this one's layout puts none; only the
+    # program linked now may be found afterwards.
+    rm -f "$2/ase2bzm" "$2/src/ase2bzm"
     if ! { cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DASE2BZM_TESTS=OFF &&
            cmake --build "$2" --target ase2bzm -j "$jobs"; } >"$3" 2>&1; then
         tail -n 40 "$3" >&2
