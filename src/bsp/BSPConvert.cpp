@@ -1,4 +1,5 @@
 // Conversion of the finished BSP tree into plane nodes over polygon nodes.
+#include <algorithm>
 #include <vector>
 
 #include "bsp/BSPNode.h"
@@ -56,8 +57,14 @@ public:
                 case Fill::InBack:
                     if (bsp.inback) Start(*bsp.inback, slot);
                     break;
-                case Fill::OnFront: slot = Emit(bsp.onfront); break;
-                case Fill::OnBack: slot = Emit(bsp.onback); break;
+                case Fill::OnFront:
+                    slot = Emit(bsp.onfront);
+                    KeepFirstOnly(bsp.onfront);
+                    break;
+                case Fill::OnBack:
+                    slot = Emit(bsp.onback);
+                    bsp.onback.reset();
+                    break;
                 case Fill::Done: break;
             }
         }
@@ -65,6 +72,32 @@ public:
     }
 
 private:
+    // What a BSP node holds is dropped as soon as its nodes are made, so the polygons of the BSP
+    // tree and the node records built from them are not held side by side; the node of a subtree
+    // goes with its parent's finish, once nothing refers to it.
+    static void Release(BSPNode& bsp) {
+        bsp.infront.reset();
+        bsp.inback.reset();
+        bsp.onfront.reset();
+        bsp.onback.reset();
+        bsp.leftover.reset();
+    }
+
+    // The finish of a plane node needs only the first polygon of its on-front list, for the plane.
+    static void KeepFirstOnly(std::unique_ptr<PolyList>& list) {
+        if (!list) return;
+        auto& polys = list->polys;
+        const auto first = std::find_if(polys.begin(), polys.end(), [](const auto& p) { return p != nullptr; });
+        if (first == polys.end()) {
+            polys.clear();
+        } else {
+            std::unique_ptr<Poly> kept = std::move(*first);
+            polys.clear();
+            polys.push_back(std::move(kept));
+        }
+        polys.shrink_to_fit();
+    }
+
     std::unique_ptr<Node> Emit(std::unique_ptr<PolyList>& list) {
         return list ? CreateBZM(*list, vertices_, planes_, strings_, cupboard_) : nullptr;
     }
@@ -73,6 +106,7 @@ private:
     std::unique_ptr<Node> OnPlaneOnly(std::unique_ptr<PlaneNode> node, int slot, std::unique_ptr<PolyList>& list) {
         node->Slot(slot) = Emit(list);
         node->plane = planeIndex(*list, planes_);
+        list.reset();
         if (node->plane == -1) return nullptr;
         return node;
     }
@@ -81,6 +115,7 @@ private:
     void Start(BSPNode& bsp, std::unique_ptr<Node>& result) {
         if (bsp.leftover && bsp.leftover->count() >= 1) {
             result = CreateBZM(*bsp.leftover, vertices_, planes_, strings_, cupboard_);
+            Release(bsp);
             return;
         }
         const int F = bsp.infront && bsp.infront->count() >= 1 ? 1 : 0;
@@ -92,11 +127,13 @@ private:
         if (!F && !OF && !OB && !B) {
             outf("@@ type null\n");
             result = nullptr;
+            Release(bsp);
             return;
         }
         if (OF && !OB && !F && !B) {
             outf("@@ type 6\n");
             result = OnPlaneOnly(std::make_unique<Node6>(), 0, bsp.onfront);
+            Release(bsp);
             return;
         }
         if (OB && !OF && !F && !B) {
@@ -105,6 +142,7 @@ private:
             // polygons lie on it facing with it.
             outf("@@ type 6, reversed\n");
             result = OnPlaneOnly(std::make_unique<Node9>(), 1, bsp.onback);
+            Release(bsp);
             return;
         }
         if (!OF && !OB) {
@@ -126,16 +164,18 @@ private:
         open_.pop_back();
         BSPNode& bsp = *done.bsp;
         PlaneNode& node = *done.node;
+        bool usable = true;
         if (node.type == 0xB) {
             // The node's own splitter: the plane its two children were partitioned by.
             node.plane = planes_->Add(PlaneEntry(bsp.plane.a, bsp.plane.b, bsp.plane.c, bsp.plane.d));
         } else if (bsp.onfront) {
             node.plane = planeIndex(*bsp.onfront, planes_);
-            if (node.plane == -1) return;
+            usable = node.plane != -1;
         } else {
             node.plane = -1;  // a Node8 with polygons facing against its plane only
         }
-        *done.result = std::move(done.node);
+        Release(bsp);
+        if (usable) *done.result = std::move(done.node);
     }
 
     ZertexList* vertices_;

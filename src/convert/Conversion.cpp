@@ -28,6 +28,8 @@ Conversion convertScene(ParsedScene parsed, const ConversionOptions&) {
     parsed.cupboard->reduceTextureNames();
 
     result.tree = root->toNodes(&result.vertices, &result.planes, &result.strings, parsed.cupboard.get());
+    // The node tree holds all that the rest needs; the BSP tree is not kept through line routing.
+    root.reset();
     parsed.lineList->AddVertices(&result.vertices);
     // Without a node tree there is nothing to route the lines through.
     if (result.tree) result.tree->InsertLines(parsed.lineList.get(), &result.planes, &result.vertices);
