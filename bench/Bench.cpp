@@ -1,6 +1,8 @@
-// Timing harness for the converter's phases: parse and vertex pool fill, BSP build with its log, trace formatting.
+// Timing harness for the converter's phases: parse and vertex pool fill, BSP build with its log, trace formatting,
+// polygon classification.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "core/TraceFormat.h"
 #include "core/WholeFile.h"
 #include "geometry/APoint.h"
+#include "geometry/CornerBlock.h"
 #include "geometry/CornerText.h"
 #include "geometry/PolyList.h"
 #include "output/ZertexList.h"
@@ -250,11 +253,110 @@ int formatBench() {
     return 0;
 }
 
+// Polygons scattered through a 200-unit cube, each a regular polygon of 5 units' radius in a random
+// orientation, with a corner count taken in turn from `counts`; their planes are computed as in a run.
+PolyList scatteredPolys(size_t n, const std::vector<int>& counts, uint32_t seed) {
+    uint32_t state = seed;
+    auto uniform = [&state](double low, double high) {
+        state = state * 1664525u + 1013904223u;
+        return low + (high - low) * (state >> 8) / 16777216.0;
+    };
+    PolyList list;
+    for (size_t i = 0; i < n; ++i) {
+        const int k = counts[i % counts.size()];
+        // Two unit vectors spanning the polygon's plane: a random normal and one at right angles to it.
+        double nx = uniform(-1, 1), ny = uniform(-1, 1), nz = uniform(-1, 1);
+        const double nl = std::sqrt(nx * nx + ny * ny + nz * nz) + 1e-9;
+        nx /= nl, ny /= nl, nz /= nl;
+        double ux = ny, uy = -nx, uz = 0;
+        if (std::fabs(nz) > 0.9) ux = 0, uy = nz, uz = -ny;
+        const double ul = std::sqrt(ux * ux + uy * uy + uz * uz);
+        ux /= ul, uy /= ul, uz /= ul;
+        const double vx = ny * uz - nz * uy, vy = nz * ux - nx * uz, vz = nx * uy - ny * ux;
+        const double cx = uniform(-100, 100), cy = uniform(-100, 100), cz = uniform(-100, 100);
+        auto p = std::make_unique<Poly>();
+        for (int c = 0; c < k; ++c) {
+            const double angle = 6.283185307179586 * c / k, cu = 5 * std::cos(angle), cv = 5 * std::sin(angle);
+            p->addPoint(APoint(static_cast<float>(cx + cu * ux + cv * vx), static_cast<float>(cy + cu * uy + cv * vy),
+                               static_cast<float>(cz + cu * uz + cv * vz), 0, 0, 0, 0, 0));
+        }
+        p->computePlane();
+        list.add(std::move(p));
+    }
+    return list;
+}
+
+// One polygon block against the planes of some of its own polygons, as scoring does: the time of
+// one point test (a corner against a plane) through CornerBlock::tally and through the plain
+// per-polygon classification, and the cost of building the block per polygon. The two tallies
+// must agree.
+int kernelBench(bool summary) {
+    struct Case {
+        const char* name;
+        std::vector<int> counts;
+    };
+    const Case cases[] = {{"triangles", {3}}, {"pieces of 3 to 8 corners", {3, 4, 5, 6, 7, 8}}};
+    constexpr size_t kPolys = 4096, kPlanes = 256;
+    struct Figures {
+        double block, scalar, build;
+    };
+    std::vector<Figures> figures;
+    for (const Case& c : cases) {
+        const PolyList list = scatteredPolys(kPolys, c.counts, 2024);
+        std::vector<Plane> planes;
+        for (size_t i = 0; i < kPlanes; ++i) planes.push_back(list.at(static_cast<int>(i * (kPolys / kPlanes)))->plane);
+        double corners = 0;
+        for (const auto& p : list.polys) corners += p->count();
+        const double pointTests = corners * kPlanes;
+
+        SideTally viaBlock{}, viaScalar{};
+        const double blockSeconds = fastest(
+            3, 50, 0.3, [&] { return std::make_unique<CornerBlock>(list); },
+            [&](std::unique_ptr<CornerBlock>& block) {
+                viaBlock = {};
+                for (const Plane& s : planes) {
+                    const SideTally t = block->tally(s);
+                    for (size_t side = 0; side < t.size(); ++side) viaBlock[side] += t[side];
+                }
+            });
+        const double scalarSeconds = fastest(
+            3, 50, 0.3, [] { return 0; },
+            [&](int) {
+                viaScalar = {};
+                for (const Plane& s : planes)
+                    for (const auto& p : list.polys) ++viaScalar[p->classifyAgainst(s)];
+            });
+        if (viaBlock != viaScalar) {
+            std::fprintf(stderr, "%s: the block's tally differs from the per-polygon one\n", c.name);
+            return 1;
+        }
+        // The block is released outside the timed part.
+        const double buildSeconds = fastest(
+            5, 200, 0.2, [] { return std::unique_ptr<CornerBlock>(); },
+            [&](std::unique_ptr<CornerBlock>& block) { block = std::make_unique<CornerBlock>(list); });
+        figures.push_back({blockSeconds * 1e9 / pointTests, scalarSeconds * 1e9 / pointTests,
+                           buildSeconds * 1e9 / static_cast<double>(kPolys)});
+    }
+    if (summary) {
+        std::printf("   ns per point test on one core: %.2f for triangles, %.2f for pieces of 3 to 8 corners "
+                    "(plain loop %.2f and %.2f)\n",
+                    figures[0].block, figures[1].block, figures[0].scalar, figures[1].scalar);
+        return 0;
+    }
+    std::printf("%-28s %6s %7s %10s %10s %8s %14s\n", "classification", "polys", "planes", "block ns", "plain ns",
+                "speed-up", "build ns/poly");
+    for (size_t i = 0; i < figures.size(); ++i)
+        std::printf("%-28s %6zu %7zu %10.2f %10.2f %7.1fx %14.1f\n", cases[i].name, kPolys, kPlanes, figures[i].block,
+                    figures[i].scalar, figures[i].scalar / figures[i].block, figures[i].build);
+    return 0;
+}
+
 int usage() {
     std::fputs(
         "usage: ase2bzm_bench pool FILE.ase...   parse time and vertex pool fill time\n"
         "       ase2bzm_bench build FILE.ase...  BSP build time and log throughput\n"
-        "       ase2bzm_bench format             corner dump line: snprintf against TraceLine\n",
+        "       ase2bzm_bench format             corner dump line: snprintf against TraceLine\n"
+        "       ase2bzm_bench kernel [--summary] ns per point test, block against plain classification\n",
         stderr);
     return 1;
 }
@@ -266,5 +368,6 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "pool") == 0) return poolBench(argc - 2, argv + 2);
     if (std::strcmp(argv[1], "build") == 0) return buildBench(argc - 2, argv + 2);
     if (std::strcmp(argv[1], "format") == 0) return formatBench();
+    if (std::strcmp(argv[1], "kernel") == 0) return kernelBench(argc > 2 && std::strcmp(argv[2], "--summary") == 0);
     return usage();
 }

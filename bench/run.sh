@@ -174,6 +174,8 @@ views_table() {
 
 if ((goals)); then
     goals_table
+    # This build's classification kernel (BENCH_EXE does not change it): goal about 1 ns.
+    "$bench" kernel --summary
     echo
     views_table
     ((phases)) && echo
@@ -205,6 +207,10 @@ done
 
 echo "== Trace formatting"
 "$bench" format
+echo
+echo "== Classification: ns per point test (a corner against a plane) on one core, the block's kernel against"
+echo "   the plain per-polygon loop, and the block's building time"
+"$bench" kernel
 echo
 echo "== Parse and vertex pool fill (rooms; ns/corner stays flat when filling is linear)"
 mapfile -t files < <(scenes rooms "${pool_sizes[@]}")

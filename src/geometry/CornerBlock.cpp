@@ -1,7 +1,5 @@
-// Bulk classification of triangles four at a time, with the same roundings as the per-corner test.
+// Bulk classification of polygons four at a time, with the same roundings as the per-corner test.
 #include "geometry/CornerBlock.h"
-
-#include <cstring>
 
 #include "geometry/Poly.h"
 #include "geometry/PolyList.h"
@@ -20,51 +18,65 @@ std::vector<const Poly*> membersOf(const PolyList& list) {
 CornerBlock::CornerBlock(const PolyList& list) : CornerBlock(membersOf(list)) {}
 
 CornerBlock::CornerBlock(const std::vector<const Poly*>& polys) {
-    size_t triangles = 0;
-    for (const Poly* p : polys)
-        if (p && p->count() == 3) ++triangles;
-    for (int c = 0; c < 3; ++c) {
-        x_[c].assign(triangles, 0);
-        y_[c].assign(triangles, 0);
-        z_[c].assign(triangles, 0);
-    }
-    trianglePlanes_.reserve(triangles);
+    // Polygons per corner count, then each count's first float and first plane.
+    std::vector<int32_t> perCount;
     for (const Poly* p : polys) {
         if (!p) continue;
-        if (p->count() == 3) {
-            for (int c = 0; c < 3; ++c) {
-                x_[c][triangles_] = p->points[c].x;
-                y_[c][triangles_] = p->points[c].y;
-                z_[c][triangles_] = p->points[c].z;
-            }
-            trianglePlanes_.push_back(p->plane);
-            ++triangles_;
-        } else {
-            otherCorners_.insert(otherCorners_.end(), p->points.begin(), p->points.end());
-            otherFirst_.push_back(static_cast<int32_t>(otherCorners_.size()));
-            otherPlanes_.push_back(p->plane);
+        const size_t k = static_cast<size_t>(p->count());
+        if (k >= perCount.size()) perCount.resize(k + 1, 0);
+        ++perCount[k];
+    }
+    if (!perCount.empty()) cornerless_ = perCount[0];
+    std::vector<size_t> firstFloat(perCount.size()), firstPlane(perCount.size());
+    size_t floats = 0, planes = 0;
+    for (size_t k = 1; k < perCount.size(); ++k) {
+        if (perCount[k] == 0) continue;
+        const int32_t packets = (perCount[k] + kLanes - 1) / kLanes;
+        runs_.push_back({static_cast<int32_t>(k), packets, perCount[k] - (packets - 1) * kLanes});
+        firstFloat[k] = floats;
+        firstPlane[k] = planes;
+        floats += static_cast<size_t>(packets) * 3 * kLanes * k;
+        planes += static_cast<size_t>(packets) * kLanes;
+    }
+    // Padding lanes hold zeros and default planes; they are masked out in the count.
+    coordinates_.resize(floats);
+    planes_.resize(planes);
+    std::vector<int32_t> placed(perCount.size(), 0);
+    for (const Poly* p : polys) {
+        if (!p || p->count() == 0) continue;
+        const size_t k = static_cast<size_t>(p->count());
+        const size_t j = static_cast<size_t>(placed[k]++);
+        float* packet = coordinates_.data() + firstFloat[k] + (j / kLanes) * 3 * kLanes * k + j % kLanes;
+        for (const APoint& corner : p->points) {
+            packet[0] = corner.x;
+            packet[kLanes] = corner.y;
+            packet[2 * kLanes] = corner.z;
+            packet += 3 * kLanes;
         }
+        planes_[firstPlane[k] + j] = p->plane;
     }
 }
 
 namespace {
 
-using Doubles = double __attribute__((vector_size(32)));
-using Floats = float __attribute__((vector_size(16)));
-using Masks = int32_t __attribute__((vector_size(16)));
+constexpr int32_t kLanes = CornerBlock::kLanes;
+static_assert(kLanes == 4, "the vectors below are written out for four lanes");
+using Doubles = double __attribute__((vector_size(8 * kLanes)));
+using Floats = float __attribute__((vector_size(4 * kLanes)));
+using Masks = int32_t __attribute__((vector_size(4 * kLanes)));
 
-Floats load(const float* from) {
-    Floats v;
-    std::memcpy(&v, from, sizeof v);
-    return v;
+// Four floats widened to double. Written element by element, this is one conversion instruction
+// with AVX2 (a converted float vector is widened in halves); given back through a reference, as a
+// 32-byte vector return value would depend on the instruction set.
+[[gnu::always_inline]] inline void widen(const float* from, Doubles& to) {
+    to = Doubles{from[0], from[1], from[2], from[3]};
 }
 
-struct TriangleArrays {
-    const float* x[3];
-    const float* y[3];
-    const float* z[3];
+// One run of packets: polygons of `corners` corners, `lastLanes` of them in the last packet.
+struct RunView {
+    const float* coordinates;
     const Plane* planes;
-    size_t groups;
+    int32_t corners, packets, lastLanes;
 };
 
 // Each corner's distance is a*x + b*y + c*z + d summed in this order in double and rounded to
@@ -72,21 +84,27 @@ struct TriangleArrays {
 // conversion round exactly as the scalar ones. A corner is in front when that float is at
 // least the epsilon, behind when at most minus it, on the plane otherwise (NaN included).
 // An overflowing sum becomes infinity here and the largest float there: the same side.
-// The body is compiled once for the baseline instruction set and once for AVX2.
-[[gnu::always_inline]] inline void tallyGroups(const TriangleArrays& t, const Plane& s, SideTally& tally) {
-    const Doubles a = {s.a, s.a, s.a, s.a};
-    const Doubles b = {s.b, s.b, s.b, s.b};
-    const Doubles c = {s.c, s.c, s.c, s.c};
-    const Doubles d = {s.d, s.d, s.d, s.d};
+// A polygon is in front when a corner is in front and none behind, crossing when both occur,
+// and when neither does (it has corners, so they are all on the plane) the facing test decides.
+// kCorners is the corner count when fixed at compile time, 0 when the run gives it.
+template <int32_t kCorners>
+[[gnu::always_inline]] inline void tallyPackets(const RunView& run, const Plane& s, SideTally& tally) {
+    const int32_t corners = kCorners != 0 ? kCorners : run.corners;
+    const Doubles a = {s.a, s.a, s.a, s.a}, b = {s.b, s.b, s.b, s.b}, c = {s.c, s.c, s.c, s.c},
+                  d = {s.d, s.d, s.d, s.d};
     const Floats epsilon = {kOnPlaneEpsilon, kOnPlaneEpsilon, kOnPlaneEpsilon, kOnPlaneEpsilon};
+    const Masks lane = {0, 1, 2, 3}, every = {-1, -1, -1, -1};
+    const Masks last = lane < run.lastLanes;
+    // Masks are -1 where true: subtracting counts.
     Masks inFront = {0, 0, 0, 0}, inBack = {0, 0, 0, 0}, crossing = {0, 0, 0, 0};
-    for (size_t g = 0; g < t.groups; ++g) {
-        const size_t at = 4 * g;
+    const float* at = run.coordinates;
+    for (int32_t g = 0; g < run.packets; ++g) {
         Masks front = {0, 0, 0, 0}, back = {0, 0, 0, 0};
-        for (int k = 0; k < 3; ++k) {
-            const Doubles x = __builtin_convertvector(load(t.x[k] + at), Doubles);
-            const Doubles y = __builtin_convertvector(load(t.y[k] + at), Doubles);
-            const Doubles z = __builtin_convertvector(load(t.z[k] + at), Doubles);
+        for (int32_t k = 0; k < corners; ++k, at += 3 * kLanes) {
+            Doubles x, y, z;
+            widen(at, x);
+            widen(at + kLanes, y);
+            widen(at + 2 * kLanes, z);
             Doubles sum = a * x;
             sum = sum + b * y;
             sum = sum + c * z;
@@ -95,34 +113,47 @@ struct TriangleArrays {
             front |= distance >= epsilon;
             back |= distance <= -epsilon;
         }
-        // Masks are -1 where true: subtracting counts.
+        const Masks valid = g + 1 < run.packets ? every : last;
+        front &= valid;
+        back &= valid;
         inFront -= front & ~back;
         inBack -= back & ~front;
         crossing -= front & back;
-        const Masks on = ~(front | back);
+        const Masks on = valid & ~(front | back);
         if ((on[0] | on[1] | on[2] | on[3]) != 0) {
-            for (int lane = 0; lane < 4; ++lane)
-                if (on[lane]) ++tally[Poly::facing(t.planes[at + lane], s)];
+            const Plane* own = run.planes + static_cast<size_t>(g) * kLanes;
+            for (int32_t i = 0; i < kLanes; ++i)
+                if (on[i]) ++tally[Poly::facing(own[i], s)];
         }
     }
-    for (int lane = 0; lane < 4; ++lane) {
-        tally[xdInFront] += inFront[lane];
-        tally[xdInBack] += inBack[lane];
-        tally[xdCrossing] += crossing[lane];
+    for (int32_t i = 0; i < kLanes; ++i) {
+        tally[xdInFront] += inFront[i];
+        tally[xdInBack] += inBack[i];
+        tally[xdCrossing] += crossing[i];
     }
 }
 
-[[gnu::target("avx2")]] void tallyGroupsAvx2(const TriangleArrays& t, const Plane& s, SideTally& tally) {
-    tallyGroups(t, s, tally);
+// Triangles and quads, the most frequent polygons, get the corner loop unrolled.
+[[gnu::always_inline]] inline void tallyRun(const RunView& run, const Plane& s, SideTally& tally) {
+    switch (run.corners) {
+        case 3: tallyPackets<3>(run, s, tally); break;
+        case 4: tallyPackets<4>(run, s, tally); break;
+        default: tallyPackets<0>(run, s, tally); break;
+    }
 }
 
-void tallyGroupsBaseline(const TriangleArrays& t, const Plane& s, SideTally& tally) { tallyGroups(t, s, tally); }
+// The same body compiled for the baseline instruction set and for AVX2.
+[[gnu::target("avx2")]] void tallyRunAvx2(const RunView& run, const Plane& s, SideTally& tally) {
+    tallyRun(run, s, tally);
+}
 
-using TallyFunction = void (*)(const TriangleArrays&, const Plane&, SideTally&);
+void tallyRunBaseline(const RunView& run, const Plane& s, SideTally& tally) { tallyRun(run, s, tally); }
+
+using TallyFunction = void (*)(const RunView&, const Plane&, SideTally&);
 
 TallyFunction chooseTally() {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? tallyGroupsAvx2 : tallyGroupsBaseline;
+    return __builtin_cpu_supports("avx2") ? tallyRunAvx2 : tallyRunBaseline;
 }
 
 }  // namespace
@@ -130,23 +161,14 @@ TallyFunction chooseTally() {
 SideTally CornerBlock::tally(const Plane& splitter) const {
     static const TallyFunction kernel = chooseTally();
     SideTally tally{};
-    const size_t full = triangles_ / kLanes;
-    TriangleArrays t{{x_[0].data(), x_[1].data(), x_[2].data()},
-                     {y_[0].data(), y_[1].data(), y_[2].data()},
-                     {z_[0].data(), z_[1].data(), z_[2].data()},
-                     trianglePlanes_.data(),
-                     full};
-    kernel(t, splitter, tally);
-    // The last, partial group corner by corner, so that its padding never counts.
-    for (size_t i = full * kLanes; i < triangles_; ++i) {
-        const APoint corners[3] = {APoint(x_[0][i], y_[0][i], z_[0][i], 0, 0, 0, 0, 0),
-                                   APoint(x_[1][i], y_[1][i], z_[1][i], 0, 0, 0, 0, 0),
-                                   APoint(x_[2][i], y_[2][i], z_[2][i], 0, 0, 0, 0, 0)};
-        ++tally[Poly::classifyCorners(corners, 3, trianglePlanes_[i], splitter)];
+    tally[xdCrossing] = cornerless_;
+    const float* coordinates = coordinates_.data();
+    const Plane* planes = planes_.data();
+    for (const Run& r : runs_) {
+        kernel({coordinates, planes, r.corners, r.packets, r.lastLanes}, splitter, tally);
+        coordinates += static_cast<size_t>(r.packets) * 3 * kLanes * static_cast<size_t>(r.corners);
+        planes += static_cast<size_t>(r.packets) * kLanes;
     }
-    for (size_t k = 0; k + 1 < otherFirst_.size(); ++k)
-        ++tally[Poly::classifyCorners(otherCorners_.data() + otherFirst_[k], otherFirst_[k + 1] - otherFirst_[k],
-                                      otherPlanes_[k], splitter)];
     return tally;
 }
 

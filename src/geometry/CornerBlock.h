@@ -19,6 +19,9 @@ using SideTally = std::array<int32_t, 6>;
 
 class CornerBlock {
 public:
+    // Polygons classified at once.
+    static constexpr int32_t kLanes = 4;
+
     // Every non-null polygon of `list` with the plane it holds now; later changes to the list are not seen.
     explicit CornerBlock(const PolyList& list);
     // The same for a chosen set of polygons; null entries take no part.
@@ -29,16 +32,20 @@ public:
     SideTally tally(const Plane& splitter) const;
 
 private:
-    // Triangles, corner-major: the c-th corner of triangle t is at index t of x[c], y[c], z[c].
-    // They are classified kLanes at a time; the last, partial group one by one.
-    static constexpr size_t kLanes = 4;
-    std::array<std::vector<float>, 3> x_, y_, z_;
-    std::vector<Plane> trianglePlanes_;
-    size_t triangles_ = 0;
-    // Polygons of any other corner count, in plain form.
-    std::vector<APoint> otherCorners_;
-    std::vector<int32_t> otherFirst_{0};
-    std::vector<Plane> otherPlanes_;
+    // Polygons are classified kLanes at a time, in packets of polygons of one corner count. A packet
+    // of k corners holds, corner by corner, the kLanes x, then y, then z coordinates (12 k floats),
+    // and kLanes planes for the on-plane test. Runs list the packets by corner count; the last
+    // packet of a run may have fewer than kLanes polygons, and its other lanes never count.
+    struct Run {
+        int32_t corners;
+        int32_t packets;
+        int32_t lastLanes;  // polygons in the run's last packet, 1 to kLanes
+    };
+    std::vector<float> coordinates_;
+    std::vector<Plane> planes_;
+    std::vector<Run> runs_;
+    // Polygons without corners lie on no side of any plane: Poly::classifyCorners calls them crossing.
+    int32_t cornerless_ = 0;
 };
 
 }  // namespace ase2bzm

@@ -91,18 +91,100 @@ PolyList mixedList() {
     return list;
 }
 
+// Splitters that meet the corners of the blocks below at every kind of distance.
+const Plane kSplitters[] = {Plane(0, 0, 1, 0),          Plane(0, 0, -1, 0),    Plane(0, 0, 1, -1),
+                            Plane(0.6f, 0, 0.8f, 0.1f), Plane(0, 0, 1, kNaN), Plane(0, 0, 1, 2e-3f),
+                            Plane(1e-7f, 0, 1, 0),      Plane(0, 0, 0, 0),    Plane(0, 0, 1, kOnPlaneEpsilon)};
+
 TEST(CornerBlock, TallyEqualsClassifyingEachPolygonAlone) {
     const PolyList list = mixedList();
     const CornerBlock block(list);
-    const Plane splitters[] = {Plane(0, 0, 1, 0),        Plane(0, 0, -1, 0),     Plane(0, 0, 1, -1),
-                               Plane(0.6f, 0, 0.8f, 0.1f), Plane(0, 0, 1, kNaN), Plane(0, 0, 1, 2e-3f),
-                               Plane(1e-7f, 0, 1, 0),    Plane(0, 0, 0, 0)};
-    for (const Plane& s : splitters) {
+    for (const Plane& s : kSplitters) {
         SideTally expected{};
         for (const auto& p : list.polys)
             if (p) ++expected[p->classifyAgainst(s)];
         EXPECT_EQ(block.tally(s), expected) << s.a << " " << s.b << " " << s.c << " " << s.d;
     }
+}
+
+// Polygons of 0 to 8 corners and one of 13, interleaved in the list, so that every corner count
+// fills whole groups of four and a last group of one to four; the corners' heights cycle through
+// the distances where a side changes, so that each lane of a group sees other cases. Every
+// second polygon lies in the plane z = 0 (heights within the epsilon, NaN among them) with a
+// stored plane that faces up, down, sideways or is NaN, so that the facing test decides it.
+TEST(CornerBlock, TallyOfMixedCornerCountsEqualsClassifyingEachPolygonAlone) {
+    const float e = kOnPlaneEpsilon, inside = std::nextafter(e, 0.0f);
+    const float anywhere[] = {1, -1, 0, e, -e, inside, -inside, kNaN, kInf, -kInf, 3e38f, -3e38f, 2e-3f, 1e-30f};
+    const float onPlane[] = {0, inside, -inside, kNaN, 1e-30f, -0.0f, 5e-4f};
+    const Plane facings[] = {Plane(0, 0, 1, 0), Plane(0, 0, -1, 0), Plane(1, 0, 0, 0), Plane(kNaN, 0, 0, 0),
+                             Plane(1e-7f, 0, 0, 0), Plane(0.6f, 0, -0.8f, 0)};
+    const int cornerCounts[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 13};
+    PolyList list;
+    int made = 0;
+    for (int round = 0; round < 9; ++round)
+        for (int k : cornerCounts) {
+            // Each count gets round + 1 polygons over the rounds, at most 9: 1 to 4 in a last group.
+            if (round > 0 && (k + round) % 3 == 0) continue;
+            auto p = std::make_unique<Poly>();
+            const bool flat = made % 2 == 1;
+            for (int c = 0; c < k; ++c) {
+                const size_t pick = static_cast<size_t>(made * 5 + c * 3);
+                const float z = flat ? onPlane[pick % std::size(onPlane)] : anywhere[pick % std::size(anywhere)];
+                p->addPoint(at(static_cast<float>(c % 3), static_cast<float>(c / 3), z));
+            }
+            p->computePlane();
+            if (flat) p->plane = facings[static_cast<size_t>(made) % std::size(facings)];
+            list.add(std::move(p));
+            ++made;
+        }
+    list.add(nullptr);
+    const CornerBlock block(list);
+    for (const Plane& s : kSplitters) {
+        SideTally expected{};
+        for (const auto& p : list.polys)
+            if (p) ++expected[Poly::classifyCorners(p->points.data(), p->count(), p->plane, s)];
+        EXPECT_EQ(block.tally(s), expected) << s.a << " " << s.b << " " << s.c << " " << s.d;
+    }
+    // The same polygons picked by pointer, in another order and with gaps, tally the same.
+    std::vector<const Poly*> picked;
+    for (int i = list.count() - 1; i >= 0; --i) picked.push_back(i % 5 == 0 ? nullptr : list.at(i));
+    const CornerBlock pickedBlock(picked);
+    for (const Plane& s : kSplitters) {
+        SideTally expected{};
+        for (const Poly* p : picked)
+            if (p) ++expected[p->classifyAgainst(s)];
+        EXPECT_EQ(pickedBlock.tally(s), expected) << s.a << " " << s.b << " " << s.c << " " << s.d;
+    }
+}
+
+// One polygon of each kind against the floor plane z = 0, counted by hand.
+TEST(CornerBlock, TallyOfOneOfEachKindAgainstTheFloor) {
+    const float e = kOnPlaneEpsilon;
+    PolyList list;
+    list.add(test::planed(test::polyOf({at(0, 0, 1), at(1, 0, 1), at(0, 1, 1)})));  // in front
+    list.add(test::planed(test::polyOf({at(0, 0, -2), at(1, 0, -2), at(1, 1, -2), at(0, 1, -2)})));  // behind
+    list.add(test::planed(
+        test::polyOf({at(0, 0, -1), at(1, 0, 0), at(2, 1, 1), at(1, 2, 0), at(0, 1, 0)})));  // crossing
+    // Six corners in z = 0 wound counter-clockwise seen from above: on the plane, facing it.
+    list.add(test::planed(
+        test::polyOf({at(0, 0, 0), at(1, 0, 0), at(2, 1, 0), at(2, 2, 0), at(1, 2, 0), at(0, 1, 0)})));
+    // The same six wound the other way: facing away.
+    list.add(test::planed(
+        test::polyOf({at(0, 1, 0), at(1, 2, 0), at(2, 2, 0), at(2, 1, 0), at(1, 0, 0), at(0, 0, 0)})));
+    // Two corners within the epsilon: on the plane, and its plane of zeros is at 90 degrees: facing away.
+    list.add(test::planed(test::polyOf({at(0, 0, e / 2), at(1, 0, -e / 2)})));
+    list.add(std::make_unique<Poly>());  // no corners: on no side, so crossing
+    // Seven corners on the plane but one exactly at the epsilon: in front.
+    list.add(test::planed(test::polyOf(
+        {at(0, 0, 0), at(1, 0, 0), at(2, 1, 0), at(2, 2, e), at(1, 3, 0), at(0, 2, 0), at(-1, 1, 0)})));
+    const CornerBlock block(list);
+    SideTally expected{};
+    expected[xdInFront] = 2;
+    expected[xdInBack] = 1;
+    expected[xdOnFront] = 1;
+    expected[xdOnBack] = 2;
+    expected[xdCrossing] = 2;
+    EXPECT_EQ(block.tally(Plane(0, 0, 1, 0)), expected);
 }
 
 }  // namespace
