@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ase2bzm {
@@ -17,6 +18,10 @@ public:
     void unget() { --pos_; }
     int peek() const { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : -1; }
     size_t position() const { return pos_; }
+    // What is left to read; valid while the input lives. Scanning it in place beats a call per byte.
+    std::string_view rest() const { return std::string_view(text_).substr(pos_); }
+    // Consumes the first `count` bytes of rest(); `count` is at most its size.
+    void skip(size_t count) { pos_ += count; }
 
 private:
     std::string text_;

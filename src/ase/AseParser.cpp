@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ase/AseTokens.h"
 #include "geometry/PolyList.h"
@@ -34,8 +35,7 @@ public:
             int ch = scanChar(in_);
             if (ch == '*') {
                 // Matched in place: a keyword gets no string of its own.
-                char room[kKeywordRoom];
-                keyword(scanKeyword(in_, room));
+                keyword(scanKeyword(in_));
             } else if (ch == '}') {
                 skipLine(in_);
             } else if (ch == '\n') {
@@ -49,7 +49,10 @@ public:
 
 private:
     void registerMaterial() {
-        if (material_) out_.cupboard->add(std::move(material_));
+        if (material_) {
+            out_.cupboard->add(std::move(*material_));
+            material_.reset();
+        }
     }
 
     // A segment with a non-finite end is left out; its ends still chain to the neighbouring segments.
@@ -113,7 +116,7 @@ private:
     AseInput& in_;
     ParsedScene& out_;
     int displayClass_;  // given to each face read; *DISPLAY_CLASS changes it for the faces after it
-    std::unique_ptr<Material> material_;
+    std::optional<Material> material_;  // the block being read, registered when the next one begins
     int materialCounter_ = -2;
     int subMaterialCounter_ = -2;
     // The object of the last GEOMOBJECT, already in the scene; none before the first.
@@ -145,7 +148,7 @@ void Parser::keyword(std::string_view word) {
     } else if (word == "MATERIAL") {
         registerMaterial();
         materialCounter_ = materialCounter_ == -2 ? 0 : materialCounter_ + 1;
-        material_ = std::make_unique<Material>();
+        material_.emplace();
         material_->number = materialCounter_;
         skipLine(in_);
         subMaterialCounter_ = -1;
@@ -162,13 +165,13 @@ void Parser::keyword(std::string_view word) {
     } else if (word == "SUBMATERIAL") {
         registerMaterial();
         ++subMaterialCounter_;
-        material_ = std::make_unique<Material>();
+        material_.emplace();
         material_->subNumber = subMaterialCounter_;
         material_->number = materialCounter_;
         skipLine(in_);
     } else if (word == "BITMAP") {
         std::string text = scanText(in_);
-        if (material_) material_->setTexture(text);
+        if (material_) material_->setTexture(std::move(text));
         skipLine(in_);
     } else if (word == "GEOMOBJECT") {
         lineMode_ = false;

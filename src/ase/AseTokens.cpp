@@ -2,6 +2,7 @@
 #include "ase/AseTokens.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "core/GeomHelpers.h"
 
@@ -22,21 +23,16 @@ constexpr int kExponentCap = 400;
 }  // namespace
 
 void skipBlanks(AseInput& in) {
-    for (;;) {
-        int ch = in.get();
-        if (ch < 0) return;
-        if (isTokenChar(ch)) {
-            in.unget();
-            return;
-        }
-    }
+    const std::string_view rest = in.rest();
+    size_t blanks = 0;
+    while (blanks < rest.size() && !isTokenChar(static_cast<unsigned char>(rest[blanks]))) ++blanks;
+    in.skip(blanks);
 }
 
 void skipLine(AseInput& in) {
-    for (;;) {
-        int ch = in.get();
-        if (ch < 0 || ch == '\n') return;
-    }
+    const std::string_view rest = in.rest();
+    const size_t feed = rest.find('\n');
+    in.skip(feed == std::string_view::npos ? rest.size() : feed + 1);
 }
 
 int scanChar(AseInput& in) {
@@ -45,35 +41,15 @@ int scanChar(AseInput& in) {
     return ch < 0 ? '\n' : ch;
 }
 
-namespace {
-// Skips blanks, then hands each byte of the token run that follows to `take`.
-template <class Take>
-void scanRun(AseInput& in, Take take) {
+std::string scanWord(AseInput& in) { return std::string(scanKeyword(in)); }
+
+std::string_view scanKeyword(AseInput& in) {
     skipBlanks(in);
-    for (;;) {
-        int ch = in.get();
-        if (ch < 0) break;
-        if (!isTokenChar(ch)) {
-            in.unget();
-            break;
-        }
-        take(static_cast<char>(ch));
-    }
-}
-}  // namespace
-
-std::string scanWord(AseInput& in) {
-    std::string word;
-    scanRun(in, [&](char ch) { word.push_back(ch); });
-    return word;
-}
-
-std::string_view scanKeyword(AseInput& in, char (&room)[kKeywordRoom]) {
+    const std::string_view rest = in.rest();
     size_t length = 0;
-    scanRun(in, [&](char ch) {
-        if (length < kKeywordRoom) room[length++] = ch;
-    });
-    return {room, length};
+    while (length < rest.size() && isTokenChar(static_cast<unsigned char>(rest[length]))) ++length;
+    in.skip(length);
+    return rest.substr(0, length);
 }
 
 // Signs anywhere in the run are consumed; one before the first digit negates. The value wraps
@@ -163,16 +139,14 @@ float scanFloat(AseInput& in) {
 
 std::string scanText(AseInput& in) {
     skipBlanks(in);
+    const std::string_view rest = in.rest();
+    size_t length = 0;
+    while (length < rest.size() && isTextChar(static_cast<unsigned char>(rest[length]))) ++length;
+    in.skip(length);
     std::string text;
-    for (;;) {
-        int ch = in.get();
-        if (ch < 0) break;
-        if (!isTextChar(ch)) {
-            in.unget();
-            break;
-        }
-        if (ch != '"') text.push_back(static_cast<char>(ch));
-    }
+    text.reserve(length);
+    for (char ch : rest.substr(0, length))
+        if (ch != '"') text.push_back(ch);
     return text;
 }
 

@@ -14,11 +14,9 @@ void skipLine(AseInput& in);
 // A line feed only at the end of the input, since line feeds are blanks.
 int scanChar(AseInput& in);
 std::string scanWord(AseInput& in);
-// Room for a keyword read by scanKeyword; longer than every keyword the parser knows.
-constexpr size_t kKeywordRoom = 64;
-// The word scanWord would read, consumed the same way, but held in `room` instead of a new string:
-// a word longer than the room comes back cut to kKeywordRoom bytes, which no keyword matches.
-std::string_view scanKeyword(AseInput& in, char (&room)[kKeywordRoom]);
+// The word scanWord would read, consumed the same way, as a view of the input instead of a new string;
+// valid while the input lives.
+std::string_view scanKeyword(AseInput& in);
 int32_t scanInt(AseInput& in);
 float scanFloat(AseInput& in);
 std::string scanText(AseInput& in);

@@ -1,6 +1,8 @@
 // Whole-file reads: everything a stream or a named file holds, appended to a byte string or vector.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 
@@ -22,6 +24,11 @@ template <class Bytes>
 bool readWholeFile(const char* path, Bytes& bytes) {
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) return false;
+    // Room for a regular file at once: growing by doubling would write the text several times over, into
+    // fresh memory each time. The size is only a hint; a file that changes meanwhile is still read whole.
+    struct stat status {};
+    if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+        bytes.reserve(bytes.size() + static_cast<size_t>(status.st_size));
     const bool ok = readRest(file, bytes);
     const int readErrno = errno;
     std::fclose(file);

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,14 +13,16 @@ namespace ase2bzm {
 
 class Cupboard {
 public:
-    // A material's numbers must not change once it is added: the lookup indexes them here.
-    void add(std::unique_ptr<Material> material);
+    // The material as stored; it, and every pointer at() and find() give, stays in place while the cupboard
+    // lives. Its numbers must not change: the lookup indexes them here.
+    Material& add(Material material);
     int count() const { return static_cast<int>(materials_.size()); }
-    Material* at(int position) const {
-        return position < 0 || position >= count() ? nullptr : materials_[position].get();
+    const Material* at(int position) const {
+        return position < 0 || position >= count() ? nullptr : &materials_[static_cast<size_t>(position)];
     }
-    // Exact pair first, then the first material with that number alone.
-    Material* find(int number, int subNumber) const;
+    // Exact pair first, then the first material with that number alone. Only reads, so any number of
+    // threads may look up at once.
+    const Material* find(int number, int subNumber) const;
     std::string textureName(int number, int subNumber) const;
     void reduceTextureNames();
 
@@ -28,11 +30,23 @@ private:
     static uint64_t pairKey(int32_t number, int32_t subNumber) {
         return static_cast<uint64_t>(static_cast<uint32_t>(number)) << 32 | static_cast<uint32_t>(subNumber);
     }
+    bool extendRuns(const Material& material, int32_t position);
+    void indexByMaps(const Material& material);
+    void switchToMaps();
 
-    std::vector<std::unique_ptr<Material>> materials_;
-    // The first material registered with each pair and with each number.
-    std::unordered_map<uint64_t, Material*> firstByPair_;
-    std::unordered_map<int32_t, Material*> firstByNumber_;
+    // A deque grows in blocks: no material ever moves, and the list is never copied whole.
+    std::deque<Material> materials_;
+    // The parser numbers materials in order: numbers never decrease, sub-numbers never decrease within a
+    // number, and the numbers leave few gaps. While that holds, the materials numbered n are the run from
+    // `starts_[n - firstNumber_]` up to the next start (or the end of the list), empty for a number none has;
+    // so the first of a number is its run's first, and an exact pair is the first in its run with that
+    // sub-number. The first material that breaks the order moves the lookup to the maps for good: they keep
+    // the first material registered with each pair and with each number.
+    bool ordered_ = true;
+    int64_t firstNumber_ = 0;
+    std::vector<int32_t> starts_;
+    std::unordered_map<uint64_t, const Material*> firstByPair_;
+    std::unordered_map<int32_t, const Material*> firstByNumber_;
 };
 
 }  // namespace ase2bzm

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace ase2bzm {
 
@@ -13,7 +14,7 @@ public:
     std::string texture;
     float red = 1, green = 1, blue = 1;
 
-    void setTexture(const std::string& text) { texture = text; }
+    void setTexture(std::string text) { texture = std::move(text); }
     void reduceTextureName();
 };
 

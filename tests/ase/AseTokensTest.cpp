@@ -167,24 +167,16 @@ TEST(AseTokens, ScanWordTakesLabelsWhole) {
     EXPECT_EQ(scanWord(in), "1,2");
 }
 
-TEST(AseTokens, ScanKeywordReadsWhatScanWordReadsAndCutsOnlyPastItsRoom) {
-    const std::string longWord(kKeywordRoom + 10, 'K');
+TEST(AseTokens, ScanKeywordReadsWhatScanWordReads) {
     for (const std::string& text : {std::string("MESH_VERTEX\t0"), std::string("  \x01 A:\t0"),
                                     std::string("AB\x80" "CD"), std::string(""), std::string("   "),
-                                    longWord + " tail", std::string(kKeywordRoom, 'R') + "\n",
-                                    std::string("WORD\x7F~!") + "\xFF"}) {
+                                    std::string(100, 'K') + " tail", std::string("WORD\x7F~!") + "\xFF"}) {
         SCOPED_TRACE(testing::PrintToString(text));
         AseInput byWord(text), byKeyword(text);
         const std::string word = scanWord(byWord);
-        char room[kKeywordRoom];
-        const std::string_view keyword = scanKeyword(byKeyword, room);
-        EXPECT_EQ(keyword, std::string_view(word).substr(0, kKeywordRoom));
+        EXPECT_EQ(scanKeyword(byKeyword), word);
         EXPECT_EQ(byKeyword.position(), byWord.position());
     }
-    // Cut to the room, a long word cannot match a keyword.
-    AseInput in(longWord);
-    char room[kKeywordRoom];
-    EXPECT_EQ(scanKeyword(in, room).size(), kKeywordRoom);
 }
 
 struct TextCase {

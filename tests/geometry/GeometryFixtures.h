@@ -30,16 +30,14 @@ inline std::unique_ptr<Poly> planed(std::unique_ptr<Poly> p) {
 
 inline Material& addMaterial(Cupboard& cupboard, int number, int subNumber, const std::string& texture,
                              float red = 1, float green = 1, float blue = 1) {
-    auto m = std::make_unique<Material>();
-    m->number = number;
-    m->subNumber = subNumber;
-    m->texture = texture;
-    m->red = red;
-    m->green = green;
-    m->blue = blue;
-    Material& ref = *m;
-    cupboard.add(std::move(m));
-    return ref;
+    Material m;
+    m.number = number;
+    m.subNumber = subNumber;
+    m.texture = texture;
+    m.red = red;
+    m.green = green;
+    m.blue = blue;
+    return cupboard.add(std::move(m));
 }
 
 }  // namespace ase2bzm::test

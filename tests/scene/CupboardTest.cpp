@@ -1,20 +1,22 @@
 // Tests of materials and the cupboard: lookup with its fall-back, texture names and base-name reduction.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <limits>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "scene/Cupboard.h"
 
 namespace ase2bzm {
 namespace {
 
-std::unique_ptr<Material> material(int number, int subNumber, const std::string& texture) {
-    auto m = std::make_unique<Material>();
-    m->number = number;
-    m->subNumber = subNumber;
-    m->setTexture(texture);
+Material material(int number, int subNumber, const std::string& texture) {
+    Material m;
+    m.number = number;
+    m.subNumber = subNumber;
+    m.setTexture(texture);
     return m;
 }
 
@@ -62,6 +64,56 @@ TEST(Cupboard, FallBackTakesTheFirstOfTheNumberEvenIfItIsASubMaterial) {
     c.add(material(3, -1, "parent"));
     EXPECT_EQ(c.find(3, 9), c.at(0));
     EXPECT_EQ(c.find(3, -1), c.at(1));
+}
+
+// The rule itself, by a scan in registration order.
+const Material* firstMatch(const Cupboard& c, int number, int subNumber) {
+    for (int i = 0; i < c.count(); ++i)
+        if (c.at(i)->number == number && c.at(i)->subNumber == subNumber) return c.at(i);
+    for (int i = 0; i < c.count(); ++i)
+        if (c.at(i)->number == number) return c.at(i);
+    return nullptr;
+}
+
+// Registration orders the parser makes (numbers and sub-numbers never fall) and ones it never makes; each
+// cupboard is checked after every add, against every pair near the registered ones.
+TEST(Cupboard, FindGivesTheFirstMatchWhateverTheRegistrationOrder) {
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> pairs;
+    };
+    std::vector<std::pair<int, int>> long_run;
+    for (int i = 0; i < 40; ++i) long_run.emplace_back(i / 3, i % 3 - 1);
+    long_run.emplace_back(4, -1);  // a late second (4, -1)
+    long_run.emplace_back(20, 5);
+    for (const Case& k : {Case{"as the parser numbers", {{-2, -1}, {-2, 0}, {0, -1}, {0, 0}, {0, 1}, {0, 3}, {1, -1},
+                                                         {2, -1}, {2, 0}}},
+                          Case{"equal pairs in a row", {{0, -1}, {0, -1}, {0, 1}, {0, 1}, {1, -1}, {1, -1}}},
+                          Case{"numbers with gaps", {{0, -1}, {3, 0}, {3, 0}, {7, -1}, {8, -1}}},
+                          Case{"sub-number falls", {{0, 1}, {0, -1}, {1, -1}, {0, 0}}},
+                          Case{"number falls", {{2, -1}, {1, -1}, {2, 0}, {1, 0}, {3, -1}}},
+                          Case{"numbers far apart", {{0, -1}, {1000000, -1}, {1000000, 2}, {1000001, -1}}},
+                          Case{"extremes", {{kMin, kMin}, {kMin, kMax}, {kMax, 0}, {kMax, kMax}}},
+                          Case{"order broken late", long_run}}) {
+        SCOPED_TRACE(k.name);
+        Cupboard c;
+        std::vector<const Material*> stored;
+        // Neighbours wrap at the ends of the range, as the numbers read from a file do.
+        const auto step = [](int value, int by) { return static_cast<int>(static_cast<unsigned>(value) + by); };
+        for (auto [number, subNumber] : k.pairs) {
+            stored.push_back(&c.add(material(number, subNumber, "t" + std::to_string(stored.size()))));
+            for (auto [n, unused] : k.pairs)
+                for (int number2 : {step(n, -1), n, step(n, 1)})
+                    for (auto [unused2, s] : k.pairs)
+                        for (int sub : {step(s, -1), s, step(s, 1), kMin, kMax}) {
+                            SCOPED_TRACE(std::to_string(number2) + ", " + std::to_string(sub));
+                            ASSERT_EQ(c.find(number2, sub), firstMatch(c, number2, sub));
+                        }
+        }
+        // No material moved while the others were added.
+        for (int i = 0; i < c.count(); ++i) EXPECT_EQ(c.at(i), stored[static_cast<size_t>(i)]);
+    }
 }
 
 TEST(Cupboard, TextureNameIsZeroOnlyWhenNoMaterialIsFound) {
