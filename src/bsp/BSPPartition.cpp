@@ -30,12 +30,6 @@ BSPNode::~BSPNode() {
     }
 }
 
-namespace {
-// About this many polygon classifications make one task of a parallel loop: fewer would cost
-// more in scheduling than they save.
-constexpr size_t kParallelGrain = 1 << 13;
-}  // namespace
-
 // A copy has the corners, hence the recomputed plane, of the parent polygon it copies, so its
 // relation to any other copy is what it was in the parent: its counters in this node are the
 // parent's, less the polygons that went elsewhere, plus the split pieces. Worth it when the
@@ -78,7 +72,7 @@ bool BSPNode::scoreFromParent(long long costLimit) {
     std::optional<CornerBlock> allBlock;
     if (!pieces.empty()) allBlock.emplace(polys);
     const size_t perPolygon = removed.size() + pieces.size() + 1;
-    parallelFor(static_cast<size_t>(n), std::max<size_t>(1, kParallelGrain / perPolygon), [&](size_t from, size_t to) {
+    parallelForWork(static_cast<size_t>(n), perPolygon, [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             Poly& p = *polys.at(static_cast<int>(i));
             SideTally change{};
@@ -147,30 +141,36 @@ void scoreByPlane(PolyList& polys, const PlaneGroups& groups) {
     const CornerBlock block(polys);
     // Groups touch disjoint polygons and the block is only read: any split over threads gives the same.
     const size_t perGroup = static_cast<size_t>(polys.count()) + 1;
-    parallelFor(static_cast<size_t>(groups.count()), std::max<size_t>(1, kParallelGrain / perGroup),
-                [&](size_t from, size_t to) {
-                    for (size_t g = from; g < to; ++g) {
-                        const Plane splitter = polys.at(groups.members[groups.first[g]])->plane;
-                        const SideTally tally = block.tally(splitter);
-                        for (int m = groups.first[g]; m < groups.first[g + 1]; ++m) {
-                            Poly& p = *polys.at(groups.members[m]);
-                            SideTally own{};
-                            ++own[p.classifyAgainst(splitter)];
-                            p.inFront = tally[xdInFront] - own[xdInFront];
-                            p.inBack = tally[xdInBack] - own[xdInBack];
-                            p.onFront = tally[xdOnFront] - own[xdOnFront];
-                            p.onBack = tally[xdOnBack] - own[xdOnBack];
-                            p.crossing = tally[xdCrossing] - own[xdCrossing];
-                        }
-                    }
-                });
+    parallelForWork(static_cast<size_t>(groups.count()), perGroup, [&](size_t from, size_t to) {
+        for (size_t g = from; g < to; ++g) {
+            const Plane splitter = polys.at(groups.members[groups.first[g]])->plane;
+            const SideTally tally = block.tally(splitter);
+            for (int m = groups.first[g]; m < groups.first[g + 1]; ++m) {
+                Poly& p = *polys.at(groups.members[m]);
+                SideTally own{};
+                ++own[p.classifyAgainst(splitter)];
+                p.inFront = tally[xdInFront] - own[xdInFront];
+                p.inBack = tally[xdInBack] - own[xdInBack];
+                p.onFront = tally[xdOnFront] - own[xdOnFront];
+                p.onBack = tally[xdOnBack] - own[xdOnBack];
+                p.crossing = tally[xdCrossing] - own[xdCrossing];
+            }
+        }
+    });
 }
+}  // namespace
+
+namespace {
+// A polygon's plane costs about as much as this many classifications.
+constexpr size_t kPlaneWork = 8;
 }  // namespace
 
 void BSPNode::computeScores() {
     const int n = polys.count();
-    for (int i = 0; i < n; ++i)
-        if (Poly* p = polys.at(i)) p->computePlane();
+    parallelForWork(static_cast<size_t>(n), kPlaneWork, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            if (Poly* p = polys.at(static_cast<int>(i))) p->computePlane();
+    });
     // Chosen by the number of polygon classifications each way needs. Scoring from the parent
     // needs every polygon present, and then there is at least one plane group: scoring by plane
     // costs at least 2n, so below that the parent's counters win without sorting the planes.
@@ -233,6 +233,15 @@ void BSPNode::chooseSplitter() {
 }
 
 namespace {
+// The sort's trace and copies go in runs of this many polygons, and this many runs at a time.
+constexpr size_t kSortRun = 64;
+constexpr size_t kSortBatchRuns = 64;
+// One polygon classified on its own costs about as much as this many classifications of the scoring,
+// which runs a block of polygons at once; tracing its side costs about as much as the second figure
+// (a split, far more, is rare enough to leave out of the estimate).
+constexpr size_t kSidePolygonWork = 4;
+constexpr size_t kSortPolygonWork = 32;
+
 const char* sortSideName(Side s) {
     switch (s) {
         case xdInFront: return "xdInFront";
@@ -273,11 +282,12 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
         }
     }
     const bool traced = run().verbose && run().logFile != nullptr;
-    auto addCopy = [&](std::unique_ptr<BSPNode>& child, int i) {
+    std::FILE* const log = traced ? run().logFile : nullptr;
+    auto addCopy = [&](std::unique_ptr<BSPNode>& child, int i, std::unique_ptr<Poly> copy) {
         PolyList& list = ensure(child);
         child->originList = &polys;
         child->origins.push_back(i);
-        list.add(polys.at(i)->copy(), cupboard);
+        list.add(std::move(copy), cupboard);
     };
     auto addPiece = [&](std::unique_ptr<BSPNode>& child, std::unique_ptr<Poly> piece) {
         PolyList& list = ensure(child);
@@ -285,33 +295,79 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
         child->origins.push_back(-1);
         list.add(std::move(piece), cupboard);
     };
-    for (int i = 0; i < n; ++i) {
-        const Poly* p = polys.at(i);
-        if (p == nullptr) continue;
-        Side side = p->classifyAgainst(plane);
-        if (traced) {
-            TraceLine line;
-            line.appendText("Side of poly [").appendInt(i, 5).appendText("]: ").appendInt(side);
-            line.appendText(" (").appendText(sortSideName(side)).appendText(")\n");
-            line.write(run().logFile);
+    // A polygon's side, pieces and trace depend on that polygon alone, so they are made side by side:
+    // the sides first, then runs of polygons each traced into its own buffer. The buffers are written
+    // and the polygons placed in list order, a batch at a time so that a large node's trace is never
+    // held whole. Every allocation that outlives the sort (copies, pieces) is made by this thread, as
+    // before: blocks from the other threads' heaps would be scattered over as many arenas.
+    const size_t total = static_cast<size_t>(n);
+    std::vector<Side> sides(total, xdInFront);
+    parallelForWork(total, kSidePolygonWork, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            if (const Poly* p = polys.at(static_cast<int>(i))) sides[i] = p->classifyAgainst(plane);
+    });
+    constexpr size_t kBatch = kSortRun * kSortBatchRuns;
+    std::vector<TraceLine> buffers(traced ? std::min(kSortBatchRuns, (total + kSortRun - 1) / kSortRun) : 0);
+    struct Pieces {
+        std::unique_ptr<Poly> front, back;
+    };
+    std::vector<Pieces> pieces(std::min(total, kBatch));
+    for (size_t batch = 0; batch < total; batch += kBatch) {
+        const size_t inBatch = std::min(total - batch, kBatch);
+        bool anyCrossing = false;
+        for (size_t j = 0; j < inBatch; ++j) {
+            const Poly* p = polys.at(static_cast<int>(batch + j));
+            if (p == nullptr || sides[batch + j] != xdCrossing) continue;
+            // Room for every corner and a crossing point on each edge: the pieces never grow off this thread.
+            for (auto* piece : {&pieces[j].front, &pieces[j].back}) {
+                *piece = std::make_unique<Poly>();
+                (*piece)->points.reserve(2 * static_cast<size_t>(p->count()));
+            }
+            anyCrossing = true;
         }
-        switch (side) {
-            case xdInFront: addCopy(infront, i); break;
-            case xdInBack: addCopy(inback, i); break;
-            case xdOnFront: ensure(onfront).add(p->copy(), cupboard); break;
-            case xdOnBack: ensure(onback).add(p->copy(), cupboard); break;
-            case xdOnEither:
-                ensure(onfront).add(p->copy(), cupboard);
-                ensure(onback).add(p->copy(), cupboard);
-                break;
-            case xdCrossing: {
-                auto front = std::make_unique<Poly>();
-                auto back = std::make_unique<Poly>();
-                p->split(plane, *front, *back);
-                buildStats().splits.fetch_add(1, std::memory_order_relaxed);
-                if (front->count() >= 3) addPiece(infront, std::move(front));
-                if (back->count() >= 3) addPiece(inback, std::move(back));
-                break;
+        if (traced || anyCrossing) {
+            const size_t batchRuns = (inBatch + kSortRun - 1) / kSortRun;
+            parallelForWork(batchRuns, kSortRun * kSortPolygonWork, [&](size_t from, size_t to) {
+                for (size_t k = from; k < to; ++k) {
+                    TraceLine* const line = traced ? &buffers[k] : nullptr;
+                    for (size_t j = k * kSortRun; j < std::min(inBatch, (k + 1) * kSortRun); ++j) {
+                        const int i = static_cast<int>(batch + j);
+                        const Poly* p = polys.at(i);
+                        if (p == nullptr) continue;
+                        const Side side = sides[batch + j];
+                        if (line) {
+                            line->appendText("Side of poly [").appendInt(i, 5).appendText("]: ").appendInt(side);
+                            line->appendText(" (").appendText(sortSideName(side)).appendText(")\n");
+                        }
+                        if (side == xdCrossing) {
+                            p->split(plane, *pieces[j].front, *pieces[j].back, line);
+                            buildStats().splits.fetch_add(1, std::memory_order_relaxed);
+                        }
+                    }
+                }
+            });
+            for (size_t k = 0; k < buffers.size() && k < batchRuns; ++k) buffers[k].write(log);
+        }
+        for (size_t j = 0; j < inBatch; ++j) {
+            const int i = static_cast<int>(batch + j);
+            const Poly* p = polys.at(i);
+            if (p == nullptr) continue;
+            switch (sides[batch + j]) {
+                case xdInFront: addCopy(infront, i, p->copy()); break;
+                case xdInBack: addCopy(inback, i, p->copy()); break;
+                case xdOnFront: ensure(onfront).add(p->copy(), cupboard); break;
+                case xdOnBack: ensure(onback).add(p->copy(), cupboard); break;
+                case xdOnEither:
+                    ensure(onfront).add(p->copy(), cupboard);
+                    ensure(onback).add(p->copy(), cupboard);
+                    break;
+                case xdCrossing: {
+                    Pieces& cut = pieces[j];
+                    if (cut.front->count() >= 3) addPiece(infront, std::move(cut.front));
+                    if (cut.back->count() >= 3) addPiece(inback, std::move(cut.back));
+                    cut = Pieces();
+                    break;
+                }
             }
         }
     }

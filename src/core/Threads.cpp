@@ -7,6 +7,7 @@
 #include <tbb/parallel_invoke.h>
 #include <tbb/task_arena.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -78,6 +79,38 @@ void parallelFor(size_t count, size_t grain, const std::function<void(size_t beg
         tbb::parallel_for(tbb::blocked_range<size_t>(0, count, grain),
                           [&](const tbb::blocked_range<size_t>& range) { body(range.begin(), range.end()); });
     });
+}
+
+namespace {
+// Waking the other threads and joining them costs tens of microseconds; a loop of less work than
+// this (about 100 microseconds on one core) is done sooner by the caller alone.
+constexpr size_t kSerialWork = size_t{1} << 17;
+// The work of one task: large enough that scheduling it is noise, small enough that the tasks of
+// a loop just above kSerialWork still spread over several threads.
+constexpr size_t kTaskWork = size_t{1} << 14;
+
+std::atomic<size_t> serialWork{kSerialWork};
+std::atomic<size_t> taskWork{kTaskWork};
+}  // namespace
+
+void setLoopWork(size_t serialBelow, size_t perTask) {
+    serialWork.store(serialBelow);
+    taskWork.store(perTask);
+}
+
+void resetLoopWork() { setLoopWork(kSerialWork, kTaskWork); }
+
+void parallelForWork(size_t count, size_t itemWork, const std::function<void(size_t begin, size_t end)>& body) {
+    if (count == 0) return;
+    if (itemWork == 0) itemWork = 1;
+    const size_t serialBelow = serialWork.load(std::memory_order_relaxed);
+    // Compared by division: count * itemWork may pass the range.
+    const bool small = serialBelow > 0 && count <= (serialBelow - 1) / itemWork;
+    if (small || threadCount() <= 1) {
+        body(0, count);
+        return;
+    }
+    parallelFor(count, std::max<size_t>(1, taskWork.load(std::memory_order_relaxed) / itemWork), body);
 }
 
 void parallelInvoke(const std::function<void()>& first, const std::function<void()>& second) {

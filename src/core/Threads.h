@@ -18,6 +18,16 @@ int defaultThreadCount();
 // Runs body(begin, end) over consecutive ranges covering [0, count), each at most `grain` long,
 // on up to threadCount() threads; with one thread, or a single range, on the caller's thread in order.
 void parallelFor(size_t count, size_t grain, const std::function<void(size_t begin, size_t end)>& body);
+// The same loop sized by its work: `itemWork` is what one item costs, in polygon classifications
+// (the unit of the scoring loops; other loops convert their cost into it). A loop whose whole work
+// is below what waking other threads costs runs on the caller's thread; otherwise the tasks get
+// about the same work each.
+void parallelForWork(size_t count, size_t itemWork, const std::function<void(size_t begin, size_t end)>& body);
+// The two sizes parallelForWork goes by: loops of less work than `serialBelow` stay on the caller's
+// thread, tasks get about `perTask`. Tests lower both so that small scenes share every loop out;
+// setting the defaults again is resetLoopWork(). Set them between conversions, like the count.
+void setLoopWork(size_t serialBelow, size_t perTask);
+void resetLoopWork();
 // Runs both, possibly at the same time.
 void parallelInvoke(const std::function<void()>& first, const std::function<void()>& second);
 

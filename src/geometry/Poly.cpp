@@ -89,23 +89,8 @@ Side Poly::classifyCorners(const APoint* corners, int n, const Plane& own, const
     return xdCrossing;
 }
 
-std::unique_ptr<Poly> Poly::copy() const {
-    auto p = std::make_unique<Poly>();
-    p->plane = plane;
-    p->materialRef = materialRef;
-    p->subMaterial = subMaterial;
-    p->clipper = clipper;
-    p->displayClass = displayClass;
-    p->inFront = inFront;
-    p->inBack = inBack;
-    p->onFront = onFront;
-    p->onBack = onBack;
-    p->crossing = crossing;
-    p->points.reserve(points.size());
-    for (const APoint& pt : points) p->addPoint(pt);
-    p->cornerText_ = cornerText_;
-    return p;
-}
+// The corners in one allocation and the formatted lines shared, not made again.
+std::unique_ptr<Poly> Poly::copy() const { return std::make_unique<Poly>(*this); }
 
 const CornerText& Poly::cornerText() const {
     if (!cornerText_) cornerText_ = std::make_shared<const CornerText>(points, plane);

@@ -42,7 +42,10 @@ public:
     // Another polygon against this polygon's plane.
     Side classifyPoly(const Poly& other) const { return other.classifyAgainst(plane); }
     std::unique_ptr<Poly> copy() const;
+    // Traced to the log when the run traces.
     void split(const Plane& splitter, Poly& front, Poly& back) const;
+    // Traced into `trace` unless it is null.
+    void split(const Plane& splitter, Poly& front, Poly& back, TraceLine* trace) const;
     void dump() const;
     // The dump's lines (plane, counters, corners) appended to `line`.
     void appendDump(TraceLine& line) const;

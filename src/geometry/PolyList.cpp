@@ -89,11 +89,13 @@ void PolyList::dump() const {
     // in list order, a batch at a time so that a long list is never held whole.
     constexpr size_t kRun = 64;
     constexpr size_t kBatchRuns = 64;
+    // Formatting one polygon's dump costs about as much as this many classifications.
+    constexpr size_t kPolygonWork = 64;
     const size_t n = polys.size();
     std::vector<TraceLine> buffers(std::min(kBatchRuns, (n + kRun - 1) / kRun));
     for (size_t batch = 0; batch < n; batch += kRun * kBatchRuns) {
         const size_t runs = std::min(kBatchRuns, (n - batch + kRun - 1) / kRun);
-        parallelFor(runs, 1, [&](size_t from, size_t to) {
+        parallelForWork(runs, kRun * kPolygonWork, [&](size_t from, size_t to) {
             for (size_t k = from; k < to; ++k) {
                 const size_t first = batch + k * kRun;
                 for (size_t i = first; i < std::min(n, first + kRun); ++i) {

@@ -17,6 +17,19 @@ const char* splitSideName(Side s) {
 }  // namespace
 
 void Poly::split(const Plane& splitter, Poly& front, Poly& back) const {
+    // The trace of the whole split is gathered and written at once; nothing is formatted
+    // when there is no log.
+    std::FILE* const log = run().verbose ? run().logFile : nullptr;
+    if (log == nullptr) {
+        split(splitter, front, back, nullptr);
+        return;
+    }
+    TraceLine line;
+    split(splitter, front, back, &line);
+    line.write(log);
+}
+
+void Poly::split(const Plane& splitter, Poly& front, Poly& back, TraceLine* trace) const {
     for (Poly* piece : {&front, &back}) {
         piece->clipper = clipper;
         piece->materialRef = materialRef;
@@ -24,15 +37,12 @@ void Poly::split(const Plane& splitter, Poly& front, Poly& back) const {
         piece->displayClass = displayClass;
         piece->inFront = piece->inBack = piece->onFront = piece->onBack = piece->crossing = 0;
     }
-    // The trace of the whole split is gathered and written at once; nothing is formatted
-    // when there is no log.
-    std::FILE* const log = run().verbose ? run().logFile : nullptr;
-    TraceLine line;
     auto note = [&](std::string_view text) {
-        if (log != nullptr) line.appendText(text);
+        if (trace != nullptr) trace->appendText(text);
     };
     const int n = count();
-    if (log != nullptr) {
+    if (trace != nullptr) {
+        TraceLine& line = *trace;
         line.appendText("Splitting polygon of ").appendInt(n).appendText(" points...\n");
         appendDump(line);
         line.appendText("------------------\n");
@@ -43,7 +53,8 @@ void Poly::split(const Plane& splitter, Poly& front, Poly& back) const {
         const APoint& next = points[nextIndex];
         Side side1 = splitter.classifyPoint(cur);
         Side side2 = splitter.classifyPoint(next);
-        if (log != nullptr) {
+        if (trace != nullptr) {
+            TraceLine& line = *trace;
             const CornerText& text = cornerText();
             line.appendText("Points ").appendInt(i, 3).appendText(" & ").appendInt(nextIndex, 4).appendText(":\n");
             line.appendText(text.corner(i)).appendText(text.corner(nextIndex));
@@ -91,7 +102,6 @@ void Poly::split(const Plane& splitter, Poly& front, Poly& back) const {
             back.addPoint(cur);
         }
     }
-    line.write(log);
 }
 
 }  // namespace ase2bzm

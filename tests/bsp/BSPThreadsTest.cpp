@@ -1,0 +1,82 @@
+// The BSP build shares its loops out over threads without changing a byte of the trace or the tree.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bsp/BSPNode.h"
+#include "core/Threads.h"
+#include "geometry/GeometryFixtures.h"
+#include "support/TestSupport.h"
+
+namespace ase2bzm {
+namespace {
+
+using test::at;
+
+// Triangles and quads crossing each other in a box, every fifth in the plane z = 7: the build splits,
+// sorts polygons onto both on-plane lists and scores lists with shared planes.
+void fillSoup(BSPNode& root, int count) {
+    std::mt19937 random(20261223);
+    auto coordinate = [&](float spread) { return static_cast<float>(random() % 2001) / 1000.0f * spread - spread; };
+    for (int k = 0; k < count; ++k) {
+        const float cx = coordinate(100), cy = coordinate(100), cz = coordinate(100);
+        const bool flat = k % 5 == 0;
+        auto corner = [&] {
+            return at(cx + coordinate(30), cy + coordinate(30), flat ? 7.0f : cz + coordinate(30));
+        };
+        auto p = k % 3 == 0 ? test::polyOf({corner(), corner(), corner()}) : nullptr;
+        if (!p) {
+            // A planar quad: the fourth corner completes the parallelogram of the first three.
+            const APoint a = corner(), b = corner(), c = corner();
+            p = test::polyOf({a, b, c, at(a.x + c.x - b.x, a.y + c.y - b.y, a.z + c.z - b.z)});
+        }
+        root.polys.add(std::move(p));
+    }
+}
+
+struct Built {
+    std::string log, out, shape;
+};
+
+// The build's trace, and the sizes of every node's on-plane and leftover lists in front-first order.
+Built buildSoup() {
+    BSPNode root;
+    fillSoup(root, 150);
+    test::TraceCapture trace;
+    root.build(-1, -1, -1, -1, nullptr);
+    Built b{trace.log(), trace.out(), ""};
+    std::vector<const BSPNode*> pending{&root};
+    while (!pending.empty()) {
+        const BSPNode* node = pending.back();
+        pending.pop_back();
+        for (const PolyList* list : {node->onfront.get(), node->onback.get(), node->leftover.get()})
+            b.shape += std::to_string(list ? list->count() : -1) + ",";
+        b.shape += ";";
+        if (node->inback) pending.push_back(node->inback.get());
+        if (node->infront) pending.push_back(node->infront.get());
+    }
+    return b;
+}
+
+TEST(BuildThreads, EveryLoopSharedOutGivesTheBytesOfOneThread) {
+    setThreadCount(1);
+    const Built one = buildSoup();
+    // Every loop on the other threads, one item per task: any dependence on the order in which
+    // tasks finish, or on a shared buffer, shows here.
+    setThreadCount(4);
+    setLoopWork(0, 1);
+    const Built four = buildSoup();
+    resetLoopWork();
+    setThreadCount(0);
+    ASSERT_NE(one.log.find("PolyList with 150 polys\n"), std::string::npos);
+    ASSERT_NE(one.log.find("Splitting polygon of 4 points"), std::string::npos);
+    ASSERT_NE(one.log.find("(xdOnBack)"), std::string::npos);
+    EXPECT_TRUE(four.log == one.log) << "the trace differs";
+    EXPECT_EQ(four.out, one.out);
+    EXPECT_EQ(four.shape, one.shape);
+}
+
+}  // namespace
+}  // namespace ase2bzm
