@@ -50,7 +50,7 @@ std::unique_ptr<Node5> polygonNodePair(const Poly& poly, ZertexList* vertices, G
     }
     // The material's own text, taken up to a zero byte as its C string would be: no copy per polygon.
     const Material* m = cupboard ? cupboard->find(poly.materialRef, poly.subMaterial) : nullptr;
-    const std::string_view texture = m ? std::string_view(m->texture) : std::string_view("0");
+    const std::string_view texture = m ? m->texture() : std::string_view("0");
     int id = strings->Add(texture.substr(0, texture.find('\0')));
     group->kind = 5;
     group->stringid = id;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/RunContext.h"
@@ -17,7 +18,7 @@
 namespace ase2bzm {
 
 namespace {
-bool isClipperTexture(const std::string& texture) {
+bool isClipperTexture(std::string_view texture) {
     static const char word[] = "clipper";
     if (texture.size() != sizeof(word) - 1) return false;
     for (size_t i = 0; i < texture.size(); ++i)
@@ -38,7 +39,7 @@ bool usablePlane(const Plane& p) {
 void PolyList::add(std::unique_ptr<Poly> poly, const Cupboard* cupboard) {
     if (cupboard != nullptr && poly) {
         const Material* m = cupboard->find(poly->materialRef, poly->subMaterial);
-        if (m != nullptr && isClipperTexture(m->texture)) poly->clipper = 1;
+        if (m != nullptr && isClipperTexture(m->texture())) poly->clipper = 1;
     }
     polys.push_back(std::move(poly));
 }

@@ -75,7 +75,7 @@ const Material* Cupboard::find(int number, int subNumber) const {
 
 std::string Cupboard::textureName(int number, int subNumber) const {
     const Material* m = find(number, subNumber);
-    return m ? m->texture : std::string("0");
+    return m ? std::string(m->texture()) : std::string("0");
 }
 
 void Cupboard::reduceTextureNames() {

@@ -2,8 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <utility>
+#include <string_view>
 
 namespace ase2bzm {
 
@@ -11,11 +12,16 @@ class Material {
 public:
     int32_t number = -1;
     int32_t subNumber = -1;
-    std::string texture;
     float red = 1, green = 1, blue = 1;
 
-    void setTexture(std::string text) { texture = std::move(text); }
+    // The path the block names, or its base name once reduced; empty when it names none.
+    std::string_view texture() const { return texture_ ? std::string_view(*texture_) : std::string_view(); }
+    void setTexture(std::string text);
     void reduceTextureName();
+
+private:
+    // Null for an empty texture: most materials of a long list name none, and the pointer keeps each small.
+    std::unique_ptr<std::string> texture_;
 };
 
 }  // namespace ase2bzm

@@ -148,10 +148,10 @@ TEST_F(AseCorpus, SubMaterialsFollowTheirMaterialAndOutOfRangeTextureVerticesAre
             const Material& sub = *p.cupboard->at(2 * m + 1);
             EXPECT_EQ(parent.number, m);
             EXPECT_EQ(parent.subNumber, -1);
-            EXPECT_EQ(parent.texture, "");
+            EXPECT_EQ(parent.texture(), "");
             EXPECT_EQ(sub.number, m);
             EXPECT_EQ(sub.subNumber, 0);
-            EXPECT_EQ(sub.texture, subTextures[m]);
+            EXPECT_EQ(sub.texture(), subTextures[m]);
         }
     }
     {

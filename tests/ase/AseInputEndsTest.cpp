@@ -114,7 +114,7 @@ std::string describe(const ParsedScene& p) {
     std::ostringstream s;
     for (int i = 0; i < p.cupboard->count(); ++i) {
         const Material& m = *p.cupboard->at(i);
-        s << "material " << m.number << " " << m.subNumber << " [" << m.texture << "] " << m.red << " " << m.green
+        s << "material " << m.number << " " << m.subNumber << " [" << m.texture() << "] " << m.red << " " << m.green
           << " " << m.blue << "\n";
     }
     for (int o = 0; o < p.scene->count(); ++o) {
@@ -188,7 +188,7 @@ TEST_F(AseInputEnds, LineEndStylesAndMissingFinalLineFeedReadTheSame) {
     // The carriage return ends a text like any control character.
     ParsedScene p = parseText(crlf);
     ASSERT_EQ(p.cupboard->count(), 2);
-    EXPECT_EQ(p.cupboard->at(1)->texture, "C:\\maps\\brick wall.tga");
+    EXPECT_EQ(p.cupboard->at(1)->texture(), "C:\\maps\\brick wall.tga");
 }
 
 // Faces on the complete lines of a text, counted from the text itself.

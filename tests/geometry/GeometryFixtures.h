@@ -33,7 +33,7 @@ inline Material& addMaterial(Cupboard& cupboard, int number, int subNumber, cons
     Material m;
     m.number = number;
     m.subNumber = subNumber;
-    m.texture = texture;
+    m.setTexture(texture);
     m.red = red;
     m.green = green;
     m.blue = blue;

@@ -38,7 +38,7 @@ TEST(Cupboard, DefaultMaterial) {
     Material m;
     EXPECT_EQ(m.number, -1);
     EXPECT_EQ(m.subNumber, -1);
-    EXPECT_EQ(m.texture, "");
+    EXPECT_EQ(m.texture(), "");
     EXPECT_EQ(m.red, 1.0f);
     EXPECT_EQ(m.green, 1.0f);
     EXPECT_EQ(m.blue, 1.0f);
@@ -138,9 +138,9 @@ TEST(Cupboard, SetTextureCopiesTheText) {
     Material m;
     m.setTexture(path);
     path[0] = 'D';
-    EXPECT_EQ(m.texture, "C:\\maps\\a.tga");
+    EXPECT_EQ(m.texture(), "C:\\maps\\a.tga");
     m.setTexture("second.tga");
-    EXPECT_EQ(m.texture, "second.tga");
+    EXPECT_EQ(m.texture(), "second.tga");
 }
 
 struct ReduceCase {
@@ -156,7 +156,7 @@ TEST_P(ReduceTextureName, KeepsTheBaseNameAfterTheLastBackslash) {
     Material m;
     m.setTexture(GetParam().path);
     m.reduceTextureName();
-    EXPECT_EQ(m.texture, GetParam().base);
+    EXPECT_EQ(m.texture(), GetParam().base);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cupboard, ReduceTextureName,
@@ -176,9 +176,9 @@ TEST(Cupboard, ReduceTextureNamesReachesEveryMaterialInOrder) {
     c.add(material(0, 0, "second.bmp"));
     c.add(material(1, -1, ""));
     c.reduceTextureNames();
-    EXPECT_EQ(c.at(0)->texture, "first");
-    EXPECT_EQ(c.at(1)->texture, "second");
-    EXPECT_EQ(c.at(2)->texture, "");
+    EXPECT_EQ(c.at(0)->texture(), "first");
+    EXPECT_EQ(c.at(1)->texture(), "second");
+    EXPECT_EQ(c.at(2)->texture(), "");
     EXPECT_EQ(c.textureName(0, 7), "first");
 }
 
