@@ -1,6 +1,11 @@
 // Conversion of the finished BSP tree into plane nodes over polygon nodes.
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "bsp/BSPNode.h"
 #include "bsp/PolyEmission.h"
@@ -23,6 +28,10 @@ constexpr Step kFillB[] = {{Fill::InFront, 0}, {Fill::InBack, 1}, {Fill::Done, -
 constexpr Step kFill8[] = {{Fill::InFront, 0}, {Fill::OnFront, 1}, {Fill::OnBack, 2}, {Fill::InBack, 3},
                            {Fill::Done, -1}};
 constexpr Step kFill9[] = {{Fill::InFront, 0}, {Fill::OnFront, 1}, {Fill::InBack, 2}, {Fill::Done, -1}};
+
+// Polygons emitted between two hand-backs of free memory (see ReturnFreePages): a hand-back walks
+// the allocator's free lists, so it is made only once this much has been freed since the last.
+constexpr long long kPolygonsPerHandBack = 4096;
 
 // A plane node whose children are still being converted.
 struct Open {
@@ -75,12 +84,27 @@ private:
     // What a BSP node holds is dropped as soon as its nodes are made, so the polygons of the BSP
     // tree and the node records built from them are not held side by side; the node of a subtree
     // goes with its parent's finish, once nothing refers to it.
-    static void Release(BSPNode& bsp) {
+    void Release(BSPNode& bsp) {
         bsp.infront.reset();
         bsp.inback.reset();
         bsp.onfront.reset();
         bsp.onback.reset();
         bsp.leftover.reset();
+        if (emittedSinceHandBack_ >= kPolygonsPerHandBack) {
+            emittedSinceHandBack_ = 0;
+            ReturnFreePages();
+        }
+    }
+
+    // Polygons scored or formatted on worker threads have parts allocated in those threads' own
+    // allocator arenas. Freed here, on the converting thread, those pages stay with arenas that
+    // nothing allocates from any more while the node records grow this thread's arena, so the
+    // two would add up (terrain 20000 on 15 threads: some 10 MB). Handing the free pages back
+    // as the tree goes keeps the peak near the one-thread figure.
+    static void ReturnFreePages() {
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
     }
 
     // The finish of a plane node needs only the first polygon of its on-front list, for the plane.
@@ -99,7 +123,9 @@ private:
     }
 
     std::unique_ptr<Node> Emit(std::unique_ptr<PolyList>& list) {
-        return list ? CreateBZM(*list, vertices_, planes_, strings_, cupboard_) : nullptr;
+        if (!list) return nullptr;
+        emittedSinceHandBack_ += list->count();
+        return CreateBZM(*list, vertices_, planes_, strings_, cupboard_);
     }
 
     // A plane node over one polygon list, on the plane of the list's first polygon; none without that plane.
@@ -114,7 +140,7 @@ private:
     // Converts a node without children of its own at once; opens the others.
     void Start(BSPNode& bsp, std::unique_ptr<Node>& result) {
         if (bsp.leftover && bsp.leftover->count() >= 1) {
-            result = CreateBZM(*bsp.leftover, vertices_, planes_, strings_, cupboard_);
+            result = Emit(bsp.leftover);
             Release(bsp);
             return;
         }
@@ -183,6 +209,7 @@ private:
     GStringList* strings_;
     const Cupboard* cupboard_;
     std::vector<Open> open_;
+    long long emittedSinceHandBack_ = 0;
 };
 
 }  // namespace

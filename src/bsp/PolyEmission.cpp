@@ -44,6 +44,8 @@ std::unique_ptr<Node5> polygonNodePair(const Poly& poly, ZertexList* vertices, G
     auto polygon = std::make_unique<Node81F>();
     const int32_t colour = polygonColour(poly, cupboard);
     polygon->colour = colour;
+    // Sized once: grown a corner at a time, a triangle's list would keep room for four.
+    polygon->corners.reserve(poly.points.size());
     for (const APoint& p : poly.points) {
         int position = vertices->AddVertex(p.x, p.y, p.z);
         polygon->AddCorner(position, -1, colour, -1, p.u, p.v);

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <unordered_map>
 #include <vector>
 
 #include "output/Zertex.h"
@@ -26,33 +25,30 @@ public:
     int64_t SectionSize() const { return 16 * static_cast<int64_t>(Count()) + 12; }
 
 private:
-    // Keys hold the compared components with -0.0 folded into +0.0, so that equal doubles share
-    // a key; an entry with a NaN component is never entered, as it equals nothing. Each map keeps
-    // the first position of its key, which is what a scan from position 0 would find. A map is
-    // brought up to date only by its own lookup, so a pool pays only for the lookup it uses.
-    struct Key3 {
-        double x, y, z;
-        bool operator==(const Key3& o) const { return x == o.x && y == o.y && z == o.z; }
+    // Each lookup has its own open-addressed table of entry positions, probed linearly: a slot
+    // holds the position of the first entry with its key, which is what a scan from position 0
+    // would find. Keys compare with ==, so -0.0 and +0.0 meet (the hash folds them together); an
+    // entry with a NaN component is never entered, as it equals nothing. A table is brought up
+    // to date only by its own lookup, so a pool pays only for the lookup it uses. Four bytes a
+    // slot at most half full, where a node-based map took some sixty bytes an entry.
+    struct Index {
+        std::vector<int32_t> slots;  // kEmptySlot or a position; the size is 0 or a power of two
+        size_t used = 0;             // slots holding a position
+        size_t indexed = 0;          // entries_[0, indexed) have been entered or skipped
     };
-    struct Key4 {
-        double w, x, y, z;
-        bool operator==(const Key4& o) const { return w == o.w && x == o.x && y == o.y && z == o.z; }
-    };
-    struct Hash3 {
-        size_t operator()(const Key3& k) const;
-    };
-    struct Hash4 {
-        size_t operator()(const Key4& k) const;
-    };
+    static constexpr int32_t kEmptySlot = -1;
 
-    void catchUpXYZ() const;
-    void catchUpWXYZ() const;
+    // The slot holding the entry whose compared components equal these (w only when `withW`),
+    // or else the empty slot that ends the probe. The table must have an empty slot.
+    size_t SlotOf(const Index& index, bool withW, double w, double x, double y, double z) const;
+    // The position of the first entry with these compared components, or -1; NaN finds nothing.
+    int Search(Index& index, bool withW, double w, double x, double y, double z) const;
+    void CatchUp(Index& index, bool withW) const;
+    void Grow(Index& index, bool withW) const;
 
     std::vector<Zertex> entries_;
-    mutable std::unordered_map<Key3, int, Hash3> byXYZ_;
-    mutable std::unordered_map<Key4, int, Hash4> byWXYZ_;
-    mutable size_t indexedXYZ_ = 0;
-    mutable size_t indexedWXYZ_ = 0;
+    mutable Index byXYZ_;
+    mutable Index byWXYZ_;
 };
 
 }  // namespace ase2bzm
