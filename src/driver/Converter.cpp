@@ -1,6 +1,7 @@
 // The conversion run: options, the trace and the input, parse, build, convert, pool, write, and the report.
 #include "driver/Converter.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include "core/RunContext.h"
 #include "core/Threads.h"
 #include "core/WholeFile.h"
+#include "driver/BackgroundStream.h"
 #include "driver/BzmWriter.h"
 #include "driver/Options.h"
 #include "driver/OutputFile.h"
@@ -54,10 +56,26 @@ bool closeTrace(std::FILE*& trace, int64_t& bytes, int& error) {
     return ok;
 }
 
+// The trace, written by a thread of its own. What fopen(path, "wb+") opens: a new file gets what the umask
+// allows, and a pipe without a reader does not block the open.
+std::FILE* openTrace(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
+    return fd < 0 ? nullptr : openBackgroundStream(fd);
+}
+
+// Closes a trace still open when the run ends early, so that its writer thread ends and what it holds reaches
+// the file; the run's result is already decided then.
+struct TraceCloser {
+    ~TraceCloser() {
+        std::FILE*& trace = run().logFile;
+        if (trace != nullptr) std::fclose(trace);
+        trace = nullptr;
+    }
+};
+
 // Stream buffers of static storage: streams still open at exit are flushed after every
 // destructor has run, so the buffers must never be destroyed.
 struct StreamBuffers {
-    char log[kStreamBuffer];
     char out[kStreamBuffer];
     char bzm[kStreamBuffer];
 };
@@ -73,15 +91,15 @@ int convert(const Options& o, StreamBuffers& buffers, Progress& progress, RunFig
         return kExitInput;
     }
     RunContext& r = run();
+    const TraceCloser traceCloser;
     if (o.trace) {
-        r.logFile = std::fopen(o.tracePath.c_str(), "wb+");
+        r.logFile = openTrace(o.tracePath);
         if (r.logFile == nullptr) {
             const int error = errno;
             std::printf("could not open output file '%s'\n", o.tracePath.c_str());
             reportReason("create", o.tracePath, error);
             return kExitTrace;
         }
-        std::setvbuf(r.logFile, buffers.log, _IOFBF, kStreamBuffer);
     }
     progress.phase("reading");
     std::string text;

@@ -1,6 +1,7 @@
 // End-to-end helpers: the converter runner, the expected-bytes builder and the one-triangle trace.
 #include "driver/ConverterRun.h"
 
+#include <random>
 #include <sstream>
 
 #include "support/Bytes.h"
@@ -22,6 +23,24 @@ std::set<std::string> namesIn(const fs::path& dir) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
     return names;
+}
+
+std::string crossingSoup(int triangles) {
+    std::mt19937 random(20261223);
+    auto offset = [&](int spread) { return static_cast<int>(random() % (20 * spread + 1)) / 10.0 - spread; };
+    std::ostringstream vertices, faces;
+    for (int t = 0; t < triangles; ++t) {
+        const double centre[3] = {offset(100), offset(100), offset(100)};
+        const bool flat = t % 5 == 0;  // every fifth lies in the plane z = 7
+        for (int c = 0; c < 3; ++c)
+            vertices << "*MESH_VERTEX " << 3 * t + c << " " << centre[0] + offset(30) << " " << centre[1] + offset(30)
+                     << " " << (flat ? 7.0 : centre[2] + offset(30)) << "\n";
+        faces << "*MESH_FACE " << t << ": A: " << 3 * t << " B: " << 3 * t + 1 << " C: " << 3 * t + 2
+              << " AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 0\n";
+    }
+    return "*GEOMOBJECT {\n*MESH {\n*MESH_NUMVERTEX " + std::to_string(3 * triangles) + "\n*MESH_NUMFACES " +
+           std::to_string(triangles) + "\n*MESH_VERTEX_LIST {\n" + vertices.str() + "}\n*MESH_FACE_LIST {\n" +
+           faces.str() + "}\n}\n}\n";
 }
 
 namespace {

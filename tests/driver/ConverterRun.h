@@ -43,6 +43,10 @@ inline const std::string kRoomScene = std::string(ASE2BZM_EXAMPLES) + "/box_room
 // The names directly in a folder, to show what a run created there.
 std::set<std::string> namesIn(const fs::path& dir);
 
+// Triangles crossing each other in a box, some of them coplanar, so that the BSP splits and sorts lists long
+// enough for the parallel scoring and trace formatting to share the work out; the same scene for a given count.
+std::string crossingSoup(int triangles);
+
 // The trace of converting one triangle (0,0,0) (1,0,0) (0,1,0) facing +z, untextured and whatever its material:
 // the triangle is the root's only splitter and rests on its on-front list.
 extern const std::string kUnitTriangleLog;

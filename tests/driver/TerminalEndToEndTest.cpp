@@ -148,7 +148,8 @@ TEST(Threads, ThreadOptionBoundsTheThreadsOfTheRun) {
         // The root's polygons have been scored (in parallel where allowed) before the build stalls in the trace.
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         ASSERT_TRUE(run.child().running());
-        const long seen = threadsOf(run.child().pid());
+        // The trace has a writer thread of its own beside the threads -j gives the build.
+        const long seen = threadsOf(run.child().pid()) - 1;
         if (threads == 1)
             EXPECT_EQ(seen, 1);
         else

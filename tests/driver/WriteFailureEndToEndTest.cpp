@@ -59,6 +59,44 @@ TEST(WriteFailure, FileSizeLimitFailsTheRunAndKeepsTheOldOutput) {
     }
 }
 
+// The trace is written beside the run: a limit it meets while the build goes on must still fail the run with the
+// write's reason, and the file must hold exactly what came before the limit.
+TEST(WriteFailure, TraceCutWhileTheBuildGoesOnIsThePrefixUpToTheLimit) {
+    const std::string scene = crossingSoup(200);
+    Workspace full;
+    full.put("soup.ase", scene);
+    const RunResult whole = full.run({"soup.ase", "soup.bzm"});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const std::string trace = readFile(full.log());
+    // Far more than the writer holds in flight, so the failure comes long before the end of the build.
+    constexpr long long kLimit = 1000003;
+    ASSERT_GT(trace.size(), 4u * kLimit);
+    ASSERT_LT(whole.out.size(), static_cast<size_t>(kLimit));  // standard output, a file too, stays within it
+
+    Workspace ws;
+    ws.put("soup.ase", scene);
+    writeFile(ws.work() / "soup.bzm", kOldOutput);
+    ChildProcess child({{ASE2BZM_EXE, "soup.ase", "soup.bzm"}, ws.work(), {}, {}, kLimit});
+    EXPECT_EQ(child.finish(), 255);
+    EXPECT_TRUE(child.out().ends_with("Error when writing 'zorvexout.txt'.\n"));
+    EXPECT_EQ(child.err(), "ase2bzm: cannot write 'zorvexout.txt': File too large\n");
+    EXPECT_EQ(readFile(ws.work() / "soup.bzm"), kOldOutput);
+    const std::string cut = readFile(ws.log());
+    EXPECT_EQ(cut.size(), static_cast<size_t>(kLimit));
+    EXPECT_TRUE(cut == trace.substr(0, kLimit)) << "the cut trace is not the start of the whole one";
+}
+
+// A run that fails after the build still leaves the whole trace of what it did.
+TEST(WriteFailure, RunFailingAfterTheBuildKeepsItsWholeTrace) {
+    Workspace done;
+    ASSERT_EQ(done.run({kRoomScene, "out.bzm"}).status, 0);
+    Workspace ws;
+    writeFile(ws.work() / "plain", "a file, not a folder");
+    const RunResult r = ws.run({kRoomScene, "plain/out.bzm"});
+    EXPECT_EQ(r.status, 253);
+    EXPECT_EQ(readFile(ws.log()), readFile(done.log()));
+}
+
 TEST(WriteFailure, FullStandardOutputIsStatus252) {
     Workspace ws;
     ChildProcess child({{ASE2BZM_EXE, kRoomScene, "out.bzm"}, ws.work(), {Sink::Path, "/dev/full"}, {}});

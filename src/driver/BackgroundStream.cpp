@@ -1,0 +1,198 @@
+// The background stream: a glibc cookie stream over a ring of buffers drained by a writer thread.
+#include "driver/BackgroundStream.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+
+namespace ase2bzm {
+
+namespace {
+
+// One producer (whoever holds the FILE's lock) fills chunk produced_ % kBackgroundChunks; the writer thread
+// sends the chunks [consumed_, produced_) in order. A chunk is only ever touched by one side: the producer until
+// it bumps produced_, the writer until it bumps consumed_, both under mutex_, which also orders the bytes.
+class BackgroundStream {
+public:
+    explicit BackgroundStream(int fd) : fd_(fd) {
+        for (Chunk& chunk : chunks_) chunk.bytes = std::make_unique_for_overwrite<char[]>(kBackgroundChunkBytes);
+        writer_ = std::thread([this] {
+            ::pthread_setname_np(::pthread_self(), "ase2bzm-writer");  // for profilers and debuggers
+            drain();
+        });
+    }
+    ~BackgroundStream() { stopWriter(); }
+    BackgroundStream(const BackgroundStream&) = delete;
+    BackgroundStream& operator=(const BackgroundStream&) = delete;
+
+    ssize_t write(const char* data, size_t size) {
+        accepted_ += static_cast<off64_t>(size);
+        // After a failure nothing more reaches the file: the copy would only be thrown away.
+        if (error_.load(std::memory_order_relaxed) != 0) return static_cast<ssize_t>(size);
+        for (size_t left = size; left > 0;) {
+            if (fill_ == 0) waitForFreeChunk();
+            const size_t n = std::min(left, kBackgroundChunkBytes - fill_);
+            std::memcpy(chunks_[produced_ % kBackgroundChunks].bytes.get() + fill_, data, n);
+            fill_ += n;
+            data += n;
+            left -= n;
+            if (fill_ == kBackgroundChunkBytes) handOver();
+        }
+        return static_cast<ssize_t>(size);
+    }
+
+    off64_t accepted() const { return accepted_; }
+
+    // Sends what is left, ends the writer and closes the descriptor; the first error, or 0.
+    int close() {
+        if (fill_ > 0) handOver();
+        stopWriter();
+        int error = error_.load();
+        if (fd_ >= 0 && ::close(fd_) != 0 && error == 0) error = errno;
+        fd_ = -1;
+        return error;
+    }
+
+private:
+    struct Chunk {
+        std::unique_ptr<char[]> bytes;
+        size_t size = 0;
+    };
+
+    void waitForFreeChunk() {
+        std::unique_lock lock(mutex_);
+        freed_.wait(lock, [this] { return produced_ - consumed_ < kBackgroundChunks; });
+    }
+
+    void handOver() {
+        {
+            std::lock_guard lock(mutex_);
+            chunks_[produced_ % kBackgroundChunks].size = fill_;
+            ++produced_;
+        }
+        ready_.notify_one();
+        fill_ = 0;
+    }
+
+    void stopWriter() {
+        if (!writer_.joinable()) return;
+        {
+            std::lock_guard lock(mutex_);
+            closing_ = true;
+        }
+        ready_.notify_one();
+        writer_.join();
+    }
+
+    // The writer thread: every chunk handed over, in order, until the stream closes and none is left.
+    void drain() {
+        for (;;) {
+            const Chunk* chunk = nullptr;
+            {
+                std::unique_lock lock(mutex_);
+                ready_.wait(lock, [this] { return consumed_ < produced_ || closing_; });
+                if (consumed_ == produced_) return;
+                chunk = &chunks_[consumed_ % kBackgroundChunks];
+            }
+            if (error_.load(std::memory_order_relaxed) == 0) writeAll(chunk->bytes.get(), chunk->size);
+            {
+                std::lock_guard lock(mutex_);
+                ++consumed_;
+            }
+            freed_.notify_one();
+        }
+    }
+
+    // A short write is continued where it stopped, so a file-size limit cuts the file exactly at the limit.
+    void writeAll(const char* data, size_t size) {
+        while (size > 0) {
+            const ssize_t n = ::write(fd_, data, size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                error_.store(n < 0 ? errno : EIO);
+                return;
+            }
+            data += n;
+            size -= static_cast<size_t>(n);
+        }
+    }
+
+    int fd_;
+    std::array<Chunk, kBackgroundChunks> chunks_;
+    size_t fill_ = 0;       // bytes in the producer's chunk; producer only
+    off64_t accepted_ = 0;  // every byte ever written to the stream; producer only
+    std::mutex mutex_;
+    std::condition_variable ready_;  // a chunk was handed over, or the stream closes
+    std::condition_variable freed_;  // the writer is done with a chunk
+    uint64_t produced_ = 0;
+    uint64_t consumed_ = 0;
+    bool closing_ = false;
+    std::atomic<int> error_{0};  // the first failed write's errno; set by the writer only
+    std::thread writer_;
+};
+
+ssize_t writeCookie(void* cookie, const char* data, size_t size) {
+    return static_cast<BackgroundStream*>(cookie)->write(data, size);
+}
+
+// Only ftell's question, where the stream is now, has an answer.
+int seekCookie(void* cookie, off64_t* offset, int whence) {
+    if (whence != SEEK_CUR || *offset != 0) {
+        errno = ESPIPE;
+        return -1;
+    }
+    *offset = static_cast<BackgroundStream*>(cookie)->accepted();
+    return 0;
+}
+
+int closeCookie(void* cookie) {
+    const std::unique_ptr<BackgroundStream> stream(static_cast<BackgroundStream*>(cookie));
+    if (const int error = stream->close(); error != 0) {
+        errno = error;
+        return -1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::FILE* openBackgroundStream(int fd) {
+    std::unique_ptr<BackgroundStream> stream;
+    try {
+        stream = std::make_unique<BackgroundStream>(fd);
+    } catch (const std::system_error& e) {
+        ::close(fd);
+        errno = e.code().value();
+        return nullptr;
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        errno = ENOMEM;
+        return nullptr;
+    }
+    const cookie_io_functions_t functions{nullptr, writeCookie, seekCookie, closeCookie};
+    std::FILE* file = ::fopencookie(stream.get(), "w", functions);
+    if (file == nullptr) {
+        const int error = errno;
+        stream->close();
+        errno = error;
+        return nullptr;
+    }
+    // The ring is the buffer: stdio hands every write straight on, so each byte is copied once, as before.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    stream.release();  // owned by the stream from here; closeCookie takes it back
+    return file;
+}
+
+}  // namespace ase2bzm

@@ -1,0 +1,132 @@
+// The background stream: every byte reaches the descriptor once and in order, its thread ends with the stream,
+// and a write that fails makes the close fail with the write's errno.
+#include "driver/BackgroundStream.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/Files.h"
+
+namespace ase2bzm {
+namespace {
+
+using test::readFile;
+using test::ScratchDir;
+
+constexpr size_t kChunk = kBackgroundChunkBytes;
+constexpr size_t kRing = kBackgroundChunks * kBackgroundChunkBytes;
+
+// Bytes that do not repeat with any short period, so a piece lost, written twice or out of order shows.
+std::string pattern(size_t size) {
+    std::string bytes(size, '\0');
+    uint32_t state = 12345;
+    for (char& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+// The threads of this process, as the kernel counts them.
+int threadCount() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("Threads:")) return std::stoi(line.substr(8));
+    return -1;
+}
+
+std::FILE* openOn(const char* path, int flags) {
+    const int fd = ::open(path, flags, 0644);
+    EXPECT_GE(fd, 0) << path;
+    return fd < 0 ? nullptr : openBackgroundStream(fd);
+}
+
+TEST(BackgroundStream, WritesOfEverySizeArriveWholeAndInOrder) {
+    struct Case {
+        const char* name;
+        std::vector<size_t> writes;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {}},
+        {"a few bytes, sent only at the close", {1, 2, 3}},
+        {"small writes across chunk boundaries", std::vector<size_t>(3 * kChunk / 97 + 5, 97)},
+        {"whole chunks", {kChunk, kChunk, kChunk}},
+        {"one write longer than the ring", {2 * kRing + 5}},
+        {"a byte short of a chunk, then one over it", {kChunk - 1, kChunk + 1, 1, kRing + kChunk - 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t total = 0;
+        for (size_t n : c.writes) total += n;
+        const std::string bytes = pattern(total);
+        ScratchDir dir;
+        const std::string path = (dir.path() / "out").string();
+        const int threadsBefore = threadCount();
+        std::FILE* f = openOn(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(threadCount(), threadsBefore + 1);
+        size_t at = 0;
+        for (size_t n : c.writes) {
+            ASSERT_EQ(std::fwrite(bytes.data() + at, 1, n, f), n);
+            at += n;
+            ASSERT_EQ(std::ftell(f), static_cast<long>(at));
+        }
+        EXPECT_EQ(std::fflush(f), 0);
+        EXPECT_EQ(std::fclose(f), 0);
+        EXPECT_EQ(threadCount(), threadsBefore);
+        EXPECT_TRUE(readFile(path) == bytes) << "the file differs from what was written";
+    }
+}
+
+TEST(BackgroundStream, FormattedAndRawWritesKeepTheirOrder) {
+    ScratchDir dir;
+    const std::string path = (dir.path() / "out").string();
+    std::FILE* f = openOn(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    ASSERT_NE(f, nullptr);
+    const std::string block = pattern(kChunk / 3);
+    std::string expected;
+    for (int i = 0; i < 40000; ++i) {
+        std::fprintf(f, "line %d\n", i);
+        expected += "line " + std::to_string(i) + "\n";
+        if (i % 1000 == 0) {
+            std::fwrite(block.data(), 1, block.size(), f);
+            expected += block;
+        }
+    }
+    ASSERT_GT(expected.size(), 2 * kRing);
+    EXPECT_EQ(std::ftell(f), static_cast<long>(expected.size()));
+    EXPECT_EQ(std::fclose(f), 0);
+    EXPECT_TRUE(readFile(path) == expected) << "the file differs from what was written";
+}
+
+// The writes themselves succeed, later bytes are dropped without the caller waiting on them, and the close
+// reports what the kernel said.
+TEST(BackgroundStream, FailedWriteFailsTheCloseWithItsErrno) {
+    for (const size_t size : {size_t{100}, 3 * kRing + 7}) {
+        SCOPED_TRACE(size);
+        std::FILE* f = openOn("/dev/full", O_WRONLY);
+        ASSERT_NE(f, nullptr);
+        const std::string bytes = pattern(size);
+        for (size_t at = 0; at < size; at += 1000) {
+            const size_t n = std::min<size_t>(1000, size - at);
+            ASSERT_EQ(std::fwrite(bytes.data() + at, 1, n, f), n);
+        }
+        EXPECT_EQ(std::ferror(f), 0);
+        EXPECT_EQ(std::ftell(f), static_cast<long>(size));
+        errno = 0;
+        EXPECT_EQ(std::fclose(f), EOF);
+        EXPECT_EQ(errno, ENOSPC);
+    }
+}
+
+}  // namespace
+}  // namespace ase2bzm
