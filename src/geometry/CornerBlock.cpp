@@ -1,6 +1,9 @@
 // Bulk classification of polygons four at a time, with the same roundings as the per-corner test.
 #include "geometry/CornerBlock.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "geometry/Poly.h"
 #include "geometry/PolyList.h"
 
@@ -62,8 +65,20 @@ namespace {
 constexpr int32_t kLanes = CornerBlock::kLanes;
 static_assert(kLanes == 4, "the vectors below are written out for four lanes");
 using Doubles = double __attribute__((vector_size(8 * kLanes)));
-using Floats = float __attribute__((vector_size(4 * kLanes)));
-using Masks = int32_t __attribute__((vector_size(4 * kLanes)));
+using Masks = int64_t __attribute__((vector_size(8 * kLanes)));
+
+// A distance rounded to float is at least kOnPlaneEpsilon exactly when the double before the
+// rounding is at least kFrontFrom: rounding to nearest is monotonic, so this is the smallest
+// double that rounds to kOnPlaneEpsilon. That is the midpoint between the epsilon and the float below it when
+// the tie rounds up to the epsilon (an even last bit), the double after the midpoint otherwise.
+// By symmetry a distance is at most minus the epsilon exactly when the double is at most minus
+// this. NaN fails both tests, as it fails both after the rounding.
+constexpr double kFrontFrom = [] {
+    const uint32_t bits = std::bit_cast<uint32_t>(kOnPlaneEpsilon);
+    const double midpoint = (static_cast<double>(std::bit_cast<float>(bits - 1)) + kOnPlaneEpsilon) / 2;
+    return bits % 2 == 0 ? midpoint : std::bit_cast<double>(std::bit_cast<uint64_t>(midpoint) + 1);
+}();
+static_assert(kOnPlaneEpsilon > 0 && kFrontFrom < kOnPlaneEpsilon, "a positive epsilon, above the midpoint");
 
 // Four floats widened to double. Written element by element, this is one conversion instruction
 // with AVX2 (a converted float vector is widened in halves); given back through a reference, as a
@@ -79,11 +94,11 @@ struct RunView {
     int32_t corners, packets, lastLanes;
 };
 
-// Each corner's distance is a*x + b*y + c*z + d summed in this order in double and rounded to
-// float, as Plane::classifyPoint does: lane-wise IEEE double operations and the double to float
-// conversion round exactly as the scalar ones. A corner is in front when that float is at
-// least the epsilon, behind when at most minus it, on the plane otherwise (NaN included).
-// An overflowing sum becomes infinity here and the largest float there: the same side.
+// Each corner's distance is a*x + b*y + c*z + d summed in this order in double, as
+// Plane::classifyPoint does: lane-wise IEEE double operations round exactly as the scalar ones.
+// A corner is in front when that distance rounded to float is at least the epsilon, behind when
+// at most minus it, on the plane otherwise (NaN included); kFrontFrom decides this before the
+// rounding, which also covers sums beyond the float range.
 // A polygon is in front when a corner is in front and none behind, crossing when both occur,
 // and when neither does (it has corners, so they are all on the plane) the facing test decides.
 // kCorners is the corner count when fixed at compile time, 0 when the run gives it.
@@ -92,7 +107,7 @@ template <int32_t kCorners>
     const int32_t corners = kCorners != 0 ? kCorners : run.corners;
     const Doubles a = {s.a, s.a, s.a, s.a}, b = {s.b, s.b, s.b, s.b}, c = {s.c, s.c, s.c, s.c},
                   d = {s.d, s.d, s.d, s.d};
-    const Floats epsilon = {kOnPlaneEpsilon, kOnPlaneEpsilon, kOnPlaneEpsilon, kOnPlaneEpsilon};
+    const Doubles from = {kFrontFrom, kFrontFrom, kFrontFrom, kFrontFrom};
     const Masks lane = {0, 1, 2, 3}, every = {-1, -1, -1, -1};
     const Masks last = lane < run.lastLanes;
     // Masks are -1 where true: subtracting counts.
@@ -109,9 +124,8 @@ template <int32_t kCorners>
             sum = sum + b * y;
             sum = sum + c * z;
             sum = sum + d;
-            const Floats distance = __builtin_convertvector(sum, Floats);
-            front |= distance >= epsilon;
-            back |= distance <= -epsilon;
+            front |= sum >= from;
+            back |= sum <= -from;
         }
         const Masks valid = g + 1 < run.packets ? every : last;
         front &= valid;
@@ -127,9 +141,9 @@ template <int32_t kCorners>
         }
     }
     for (int32_t i = 0; i < kLanes; ++i) {
-        tally[xdInFront] += inFront[i];
-        tally[xdInBack] += inBack[i];
-        tally[xdCrossing] += crossing[i];
+        tally[xdInFront] += static_cast<int32_t>(inFront[i]);
+        tally[xdInBack] += static_cast<int32_t>(inBack[i]);
+        tally[xdCrossing] += static_cast<int32_t>(crossing[i]);
     }
 }
 

@@ -1,7 +1,9 @@
 // Bulk classification must give, side by side, what classifying each polygon on its own gives.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -155,6 +157,46 @@ TEST(CornerBlock, TallyOfMixedCornerCountsEqualsClassifyingEachPolygonAlone) {
             if (p) ++expected[p->classifyAgainst(s)];
         EXPECT_EQ(pickedBlock.tally(s), expected) << s.a << " " << s.b << " " << s.c << " " << s.d;
     }
+}
+
+// Distances a double step either side of the middle between the epsilon and the float below it:
+// the float rounding decides the side, and the middle itself rounds to the even neighbour. With
+// the splitter (0.5, 0.5, 2^-62, 0) a corner (x, y, z) is at 0.5 x + 0.5 y + 2^-62 z, exact in
+// double; one such corner in each polygon, the others at the origin, on the plane.
+TEST(CornerBlock, DistancesBesideTheEpsilonRoundToTheSidesOfTheFloats) {
+    const float e = kOnPlaneEpsilon, below = std::nextafter(e, 0.0f);
+    // The epsilon's last bit is odd, so the middle rounds down to `below`: on the plane.
+    ASSERT_EQ(std::bit_cast<uint32_t>(e) % 2, 1u);
+    const Plane s(0.5f, 0.5f, std::ldexp(1.0f, -62), 0);
+    struct Case {
+        APoint corner;
+        Side side;
+    };
+    const Case cases[] = {
+        {at(below, e, 0), xdOnFront},     // the middle
+        {at(below, e, 1), xdInFront},     // a step above it rounds to the epsilon
+        {at(below, e, -1), xdOnFront},    // a step below it
+        {at(e, e, 0), xdInFront},         // the epsilon itself
+        {at(below, below, 0), xdOnFront}, // the float below it
+        {at(-below, -e, 0), xdOnFront},
+        {at(-below, -e, -1), xdInBack},
+        {at(-below, -e, 1), xdOnFront},
+        {at(-e, -e, 0), xdInBack},
+        {at(-below, -below, 0), xdOnFront},
+    };
+    PolyList list;
+    SideTally expected{};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        // Three to five corners, the one off the origin at each place in turn.
+        const size_t corners = 3 + i % 3;
+        auto p = std::make_unique<Poly>();
+        for (size_t c = 0; c < corners; ++c) p->addPoint(c == i % corners ? cases[i].corner : at(0, 0, 0));
+        p->plane = s;  // facing the splitter: on the plane means in front of it
+        EXPECT_EQ(p->classifyAgainst(s), cases[i].side) << i;
+        ++expected[cases[i].side];
+        list.add(std::move(p));
+    }
+    EXPECT_EQ(CornerBlock(list).tally(s), expected);
 }
 
 // One polygon of each kind against the floor plane z = 0, counted by hand.
