@@ -139,19 +139,19 @@ size_t formatInt(char* out, int32_t value, int width) {
 }
 
 char* TraceLine::room(size_t bytes) {
-    if (heap_.empty()) {
-        if (size_ + bytes <= kInlineBytes) return inline_ + size_;
-        heap_.reserve(2 * (size_ + bytes));
-        heap_.assign(inline_, size_);
+    if (bytes > capacity_ - size_) {
+        // Doubled at least, so that a line grown a field at a time is copied O(1) times per byte.
+        const size_t capacity = std::max(2 * capacity_, size_ + bytes);
+        auto block = std::make_unique_for_overwrite<char[]>(capacity);
+        std::memcpy(block.get(), data_, size_);
+        heap_ = std::move(block);
+        data_ = heap_.get();
+        capacity_ = capacity;
     }
-    heap_.resize(size_ + bytes);
-    return heap_.data() + size_;
+    return data_ + size_;
 }
 
-void TraceLine::commit(size_t bytes) {
-    size_ += bytes;
-    if (!heap_.empty()) heap_.resize(size_);
-}
+void TraceLine::commit(size_t bytes) { size_ += bytes; }
 
 TraceLine& TraceLine::appendBytes(const char* bytes, size_t count) {
     if (count == 0) return *this;
@@ -161,9 +161,9 @@ TraceLine& TraceLine::appendBytes(const char* bytes, size_t count) {
 }
 
 TraceLine& TraceLine::appendFixed(double value, int width, int precision) {
-    // Formatting straight into the inline buffer saves a copy on every field of a short line.
-    if (heap_.empty() && size_ + kMaxFieldBytes <= kInlineBytes) {
-        size_ += formatFixed(inline_ + size_, value, width, precision);
+    // Formatting straight into the line saves a copy on every field.
+    if (kMaxFieldBytes <= capacity_ - size_) {
+        size_ += formatFixed(data_ + size_, value, width, precision);
         return *this;
     }
     char field[kMaxFieldBytes];
@@ -171,8 +171,8 @@ TraceLine& TraceLine::appendFixed(double value, int width, int precision) {
 }
 
 TraceLine& TraceLine::appendInt(int32_t value, int width) {
-    if (heap_.empty() && size_ + kMaxFieldBytes <= kInlineBytes) {
-        size_ += formatInt(inline_ + size_, value, width);
+    if (kMaxFieldBytes <= capacity_ - size_) {
+        size_ += formatInt(data_ + size_, value, width);
         return *this;
     }
     char field[kMaxFieldBytes];

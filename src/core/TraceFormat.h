@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -54,8 +55,8 @@ public:
 
     // Inline so that a literal's length and copy are settled at the call; long texts go the general way.
     TraceLine& appendText(std::string_view text) {
-        if (text.size() <= kShortText && heap_.empty() && text.size() <= kInlineBytes - size_) {
-            if (!text.empty()) std::memcpy(inline_ + size_, text.data(), text.size());
+        if (text.size() <= kShortText && text.size() <= capacity_ - size_) {
+            if (!text.empty()) std::memcpy(data_ + size_, text.data(), text.size());
             size_ += text.size();
             return *this;
         }
@@ -68,10 +69,8 @@ public:
 
     std::string_view view() const { return {data(), size_}; }
     size_t size() const { return size_; }
-    void clear() {
-        size_ = 0;
-        heap_.clear();
-    }
+    // Keeps the room the line has grown to, so that a buffer reused for many lines grows once.
+    void clear() { size_ = 0; }
     // Writes the line to `file` (nothing when it is null) and empties it for reuse.
     // Returns false when the stream took fewer bytes than the line holds.
     bool write(std::FILE* file);
@@ -80,15 +79,21 @@ private:
     static constexpr size_t kInlineBytes = 1024;
     static constexpr size_t kShortText = 64;
 
-    const char* data() const { return heap_.empty() ? inline_ : heap_.data(); }
+    const char* data() const { return data_; }
     TraceLine& appendBytes(const char* bytes, size_t count);
     // Room for `bytes` more after the current end; commit() then claims what was used.
     char* room(size_t bytes);
     void commit(size_t bytes);
 
     char inline_[kInlineBytes];
+    // The text is at data_: the inline buffer, or once the line outgrows it the heap block, which
+    // then holds all of it. Bytes past size_ are never initialised: a long dump grows by a field
+    // at a time, and zeroing each new stretch cost as much as formatting it. The line is neither
+    // copied nor moved, so data_ may point into the object itself.
+    char* data_ = inline_;
+    size_t capacity_ = kInlineBytes;
     size_t size_ = 0;
-    std::string heap_;  // used once the line outgrows the inline buffer; then it holds all of it
+    std::unique_ptr<char[]> heap_;
 };
 
 }  // namespace ase2bzm
