@@ -98,22 +98,28 @@ const Plane kSplitters[] = {Plane(0, 0, 1, 0),          Plane(0, 0, -1, 0),    P
                             Plane(0.6f, 0, 0.8f, 0.1f), Plane(0, 0, 1, kNaN), Plane(0, 0, 1, 2e-3f),
                             Plane(1e-7f, 0, 1, 0),      Plane(0, 0, 0, 0),    Plane(0, 0, 1, kOnPlaneEpsilon)};
 
+// The reference: each polygon classified on its own, summed by side (null entries skipped).
+template <class Polys>
+SideTally oneByOne(const Polys& polys, const Plane& s) {
+    SideTally tally{};
+    for (const auto& p : polys)
+        if (p) ++tally[Poly::classifyCorners(p->points.data(), p->count(), p->plane, s)];
+    return tally;
+}
+
 TEST(CornerBlock, TallyEqualsClassifyingEachPolygonAlone) {
     const PolyList list = mixedList();
     const CornerBlock block(list);
-    for (const Plane& s : kSplitters) {
-        SideTally expected{};
-        for (const auto& p : list.polys)
-            if (p) ++expected[p->classifyAgainst(s)];
-        EXPECT_EQ(block.tally(s), expected) << s.a << " " << s.b << " " << s.c << " " << s.d;
-    }
+    for (const Plane& s : kSplitters)
+        EXPECT_EQ(block.tally(s), oneByOne(list.polys, s)) << s.a << " " << s.b << " " << s.c << " " << s.d;
 }
 
-// Polygons of 0 to 8 corners and one of 13, interleaved in the list, so that every corner count
-// fills whole groups of four and a last group of one to four; the corners' heights cycle through
-// the distances where a side changes, so that each lane of a group sees other cases. Every
-// second polygon lies in the plane z = 0 (heights within the epsilon, NaN among them) with a
-// stored plane that faces up, down, sideways or is NaN, so that the facing test decides it.
+// Polygons of 0 to 8 corners and one of 13, interleaved in the list; each count has 1 to 9 of
+// them, so that the last group of four holds 1, 2, 3 or 4 and some counts fill whole groups
+// before it. The corners' heights cycle through the distances where a side changes, so that each
+// lane of a group sees other cases. Every second polygon lies in the plane z = 0 (heights within
+// the epsilon, NaN among them) with a stored plane that faces up, down, sideways or is NaN, so
+// that the facing test decides it.
 TEST(CornerBlock, TallyOfMixedCornerCountsEqualsClassifyingEachPolygonAlone) {
     const float e = kOnPlaneEpsilon, inside = std::nextafter(e, 0.0f);
     const float anywhere[] = {1, -1, 0, e, -e, inside, -inside, kNaN, kInf, -kInf, 3e38f, -3e38f, 2e-3f, 1e-30f};
@@ -121,15 +127,16 @@ TEST(CornerBlock, TallyOfMixedCornerCountsEqualsClassifyingEachPolygonAlone) {
     const Plane facings[] = {Plane(0, 0, 1, 0), Plane(0, 0, -1, 0), Plane(1, 0, 0, 0), Plane(kNaN, 0, 0, 0),
                              Plane(1e-7f, 0, 0, 0), Plane(0.6f, 0, -0.8f, 0)};
     const int cornerCounts[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 13};
+    // Polygons of each count: 1, 3, 5, 7, 9, 2, 4, 6, 8, 1.
+    auto polygonsOf = [](size_t countIndex) { return 1 + static_cast<int>(countIndex * 2 % 9); };
     PolyList list;
     int made = 0;
     for (int round = 0; round < 9; ++round)
-        for (int k : cornerCounts) {
-            // Each count gets round + 1 polygons over the rounds, at most 9: 1 to 4 in a last group.
-            if (round > 0 && (k + round) % 3 == 0) continue;
+        for (size_t i = 0; i < std::size(cornerCounts); ++i) {
+            if (round >= polygonsOf(i)) continue;
             auto p = std::make_unique<Poly>();
             const bool flat = made % 2 == 1;
-            for (int c = 0; c < k; ++c) {
+            for (int c = 0; c < cornerCounts[i]; ++c) {
                 const size_t pick = static_cast<size_t>(made * 5 + c * 3);
                 const float z = flat ? onPlane[pick % std::size(onPlane)] : anywhere[pick % std::size(anywhere)];
                 p->addPoint(at(static_cast<float>(c % 3), static_cast<float>(c / 3), z));
@@ -141,22 +148,14 @@ TEST(CornerBlock, TallyOfMixedCornerCountsEqualsClassifyingEachPolygonAlone) {
         }
     list.add(nullptr);
     const CornerBlock block(list);
-    for (const Plane& s : kSplitters) {
-        SideTally expected{};
-        for (const auto& p : list.polys)
-            if (p) ++expected[Poly::classifyCorners(p->points.data(), p->count(), p->plane, s)];
-        EXPECT_EQ(block.tally(s), expected) << s.a << " " << s.b << " " << s.c << " " << s.d;
-    }
+    for (const Plane& s : kSplitters)
+        EXPECT_EQ(block.tally(s), oneByOne(list.polys, s)) << s.a << " " << s.b << " " << s.c << " " << s.d;
     // The same polygons picked by pointer, in another order and with gaps, tally the same.
     std::vector<const Poly*> picked;
     for (int i = list.count() - 1; i >= 0; --i) picked.push_back(i % 5 == 0 ? nullptr : list.at(i));
     const CornerBlock pickedBlock(picked);
-    for (const Plane& s : kSplitters) {
-        SideTally expected{};
-        for (const Poly* p : picked)
-            if (p) ++expected[p->classifyAgainst(s)];
-        EXPECT_EQ(pickedBlock.tally(s), expected) << s.a << " " << s.b << " " << s.c << " " << s.d;
-    }
+    for (const Plane& s : kSplitters)
+        EXPECT_EQ(pickedBlock.tally(s), oneByOne(picked, s)) << s.a << " " << s.b << " " << s.c << " " << s.d;
 }
 
 // Distances a double step either side of the middle between the epsilon and the float below it:
