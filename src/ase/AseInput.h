@@ -19,7 +19,7 @@ public:
     int peek() const { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : -1; }
     size_t position() const { return pos_; }
     // What is left to read; valid while the input lives. Scanning it in place beats a call per byte.
-    std::string_view rest() const { return std::string_view(text_).substr(pos_); }
+    std::string_view rest() const { return {text_.data() + pos_, text_.size() - pos_}; }
     // Consumes the first `count` bytes of rest(); `count` is at most its size.
     void skip(size_t count) { pos_ += count; }
 

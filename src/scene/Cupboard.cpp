@@ -19,7 +19,7 @@ Material& Cupboard::add(Material material) {
     Material& stored = materials_.emplace_back(std::move(material));
     if (!ordered_) {
         indexByMaps(stored);
-    } else if (!extendRuns(stored, static_cast<int32_t>(count() - 1))) {
+    } else if (!extendRuns(stored, static_cast<int32_t>(materials_.size() - 1))) {
         switchToMaps();
     }
     return stored;
@@ -36,7 +36,7 @@ bool Cupboard::extendRuns(const Material& material, int32_t position) {
     const int64_t last = static_cast<int64_t>(starts_.size()) - 1;
     // The material before this one is the last of the last run.
     if (slot == last) return material.subNumber >= materials_[static_cast<size_t>(position) - 1].subNumber;
-    if (slot < last || slot >= kRunSlotsPerMaterial * count() + kRunSlotsSlack) return false;
+    if (slot < last || slot >= kRunSlotsPerMaterial * (int64_t{position} + 1) + kRunSlotsSlack) return false;
     // The numbers skipped get empty runs: each starts where the next one does.
     starts_.resize(static_cast<size_t>(slot) + 1, position);
     return true;
