@@ -295,6 +295,37 @@ TEST(ToNodes, StalledNodeIsJustItsLeftoverList) {
     EXPECT_NE(dynamic_cast<Node6*>(convert(emptyLeftover, pools).get()), nullptr);
 }
 
+// The conversion lets go of each node's polygons as it goes, keeping only the first on-front
+// polygon until the plane node is finished: that one still names the plane, even when the list
+// held more and the front subtree was converted in between.
+TEST(ToNodes, ConversionReleasesTheTreeButKeepsTheFirstOnFrontPlane) {
+    BSPNode root;
+    root.infront = std::make_unique<BSPNode>();
+    root.infront->leftover = listOf(test::floorAt(8), test::floorAt(9));
+    root.onfront = listOf(test::floorAt(2), test::floorAt(5));
+    root.onback = listOf(test::ceilingAt(2));
+    root.inback = leafAt(-1);
+    Pools pools;
+    test::TraceCapture trace;
+    auto result = convert(root, pools);
+
+    auto* n8 = dynamic_cast<Node8*>(result.get());
+    ASSERT_NE(n8, nullptr);
+    EXPECT_NE(dynamic_cast<Node4*>(n8->a.get()), nullptr);  // the stalled front child's two floors
+    EXPECT_NE(dynamic_cast<Node4*>(n8->b.get()), nullptr);  // both on-front floors
+    // Pool: back leaf's floor at -1, then the node's own plane from the floor at 2, not the one at 5.
+    ASSERT_EQ(pools.planes.Count(), 2);
+    expectPlaneEntry(pools.planes, 0, 1, 0, 0, 1);
+    EXPECT_EQ(n8->plane, 1);
+    expectPlaneEntry(pools.planes, 1, -2, 0, 0, 1);
+
+    EXPECT_EQ(root.infront, nullptr);
+    EXPECT_EQ(root.inback, nullptr);
+    EXPECT_EQ(root.onfront, nullptr);
+    EXPECT_EQ(root.onback, nullptr);
+    EXPECT_EQ(root.leftover, nullptr);
+}
+
 TEST(ToNodes, BuiltOppositeCoplanarPairBecomesANode8) {
     BSPNode root;
     root.polys.reset();
