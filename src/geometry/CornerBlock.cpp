@@ -172,8 +172,9 @@ TallyFunction chooseTally() {
 
 }  // namespace
 
-SideTally CornerBlock::tally(const Plane& splitter) const {
-    static const TallyFunction kernel = chooseTally();
+SideTally CornerBlock::tally(const Plane& splitter, Instructions use) const {
+    static const TallyFunction best = chooseTally();
+    const TallyFunction kernel = use == Instructions::Best ? best : tallyRunBaseline;
     SideTally tally{};
     tally[xdCrossing] = cornerless_;
     const float* coordinates = coordinates_.data();

@@ -27,9 +27,13 @@ public:
     // The same for a chosen set of polygons; null entries take no part.
     explicit CornerBlock(const std::vector<const Poly*>& polys);
 
+    // Which build of the kernel runs: the best this processor has (AVX2 where present), or the
+    // baseline one every x86-64 processor runs; both give the same tally.
+    enum class Instructions { Best, Baseline };
+
     // The classification of every polygon of the block against `splitter`, exactly as
     // Poly::classifyCorners gives it, summed by side.
-    SideTally tally(const Plane& splitter) const;
+    SideTally tally(const Plane& splitter, Instructions use = Instructions::Best) const;
 
 private:
     // Polygons are classified kLanes at a time, in packets of polygons of one corner count. A packet

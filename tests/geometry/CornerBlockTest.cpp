@@ -98,20 +98,23 @@ const Plane kSplitters[] = {Plane(0, 0, 1, 0),          Plane(0, 0, -1, 0),    P
                             Plane(0.6f, 0, 0.8f, 0.1f), Plane(0, 0, 1, kNaN), Plane(0, 0, 1, 2e-3f),
                             Plane(1e-7f, 0, 1, 0),      Plane(0, 0, 0, 0),    Plane(0, 0, 1, kOnPlaneEpsilon)};
 
-// The reference: each polygon classified on its own, summed by side (null entries skipped).
+// The block's tally against each splitter, with the processor's best kernel and with the
+// baseline one, equals each polygon classified on its own and summed by side (nulls skipped).
 template <class Polys>
-SideTally oneByOne(const Polys& polys, const Plane& s) {
-    SideTally tally{};
-    for (const auto& p : polys)
-        if (p) ++tally[Poly::classifyCorners(p->points.data(), p->count(), p->plane, s)];
-    return tally;
+void expectTalliesAsOneByOne(const CornerBlock& block, const Polys& polys) {
+    for (const Plane& s : kSplitters) {
+        SideTally expected{};
+        for (const auto& p : polys)
+            if (p) ++expected[Poly::classifyCorners(p->points.data(), p->count(), p->plane, s)];
+        EXPECT_EQ(block.tally(s), expected) << s.a << " " << s.b << " " << s.c << " " << s.d;
+        EXPECT_EQ(block.tally(s, CornerBlock::Instructions::Baseline), expected)
+            << "baseline " << s.a << " " << s.b << " " << s.c << " " << s.d;
+    }
 }
 
 TEST(CornerBlock, TallyEqualsClassifyingEachPolygonAlone) {
     const PolyList list = mixedList();
-    const CornerBlock block(list);
-    for (const Plane& s : kSplitters)
-        EXPECT_EQ(block.tally(s), oneByOne(list.polys, s)) << s.a << " " << s.b << " " << s.c << " " << s.d;
+    expectTalliesAsOneByOne(CornerBlock(list), list.polys);
 }
 
 // Polygons of 0 to 8 corners and one of 13, interleaved in the list; each count has 1 to 9 of
@@ -147,15 +150,11 @@ TEST(CornerBlock, TallyOfMixedCornerCountsEqualsClassifyingEachPolygonAlone) {
             ++made;
         }
     list.add(nullptr);
-    const CornerBlock block(list);
-    for (const Plane& s : kSplitters)
-        EXPECT_EQ(block.tally(s), oneByOne(list.polys, s)) << s.a << " " << s.b << " " << s.c << " " << s.d;
+    expectTalliesAsOneByOne(CornerBlock(list), list.polys);
     // The same polygons picked by pointer, in another order and with gaps, tally the same.
     std::vector<const Poly*> picked;
     for (int i = list.count() - 1; i >= 0; --i) picked.push_back(i % 5 == 0 ? nullptr : list.at(i));
-    const CornerBlock pickedBlock(picked);
-    for (const Plane& s : kSplitters)
-        EXPECT_EQ(pickedBlock.tally(s), oneByOne(picked, s)) << s.a << " " << s.b << " " << s.c << " " << s.d;
+    expectTalliesAsOneByOne(CornerBlock(picked), picked);
 }
 
 // Distances a double step either side of the middle between the epsilon and the float below it:
@@ -196,6 +195,7 @@ TEST(CornerBlock, DistancesBesideTheEpsilonRoundToTheSidesOfTheFloats) {
         list.add(std::move(p));
     }
     EXPECT_EQ(CornerBlock(list).tally(s), expected);
+    EXPECT_EQ(CornerBlock(list).tally(s, CornerBlock::Instructions::Baseline), expected);
 }
 
 // One polygon of each kind against the floor plane z = 0, counted by hand.
@@ -226,6 +226,7 @@ TEST(CornerBlock, TallyOfOneOfEachKindAgainstTheFloor) {
     expected[xdOnBack] = 2;
     expected[xdCrossing] = 2;
     EXPECT_EQ(block.tally(Plane(0, 0, 1, 0)), expected);
+    EXPECT_EQ(block.tally(Plane(0, 0, 1, 0), CornerBlock::Instructions::Baseline), expected);
 }
 
 }  // namespace
