@@ -167,9 +167,13 @@ constexpr size_t kPlaneWork = 8;
 
 void BSPNode::computeScores() {
     const int n = polys.count();
+    // A copy made by the parent's sort holds the plane the parent computed from the same corners,
+    // and the parent's own polygons all had theirs computed (or copied so) when it was scored:
+    // only split pieces and polygons from elsewhere need it.
+    const bool copiesKnown = originList != nullptr && origins.size() == static_cast<size_t>(n);
     parallelForWork(static_cast<size_t>(n), kPlaneWork, [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i)
-            if (Poly* p = polys.at(static_cast<int>(i))) p->computePlane();
+            if (Poly* p = polys.at(static_cast<int>(i)); p && !(copiesKnown && origins[i] >= 0)) p->computePlane();
     });
     // Chosen by the number of polygon classifications each way needs. Scoring from the parent
     // needs every polygon present, and then there is at least one plane group: scoring by plane
