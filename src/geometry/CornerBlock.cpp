@@ -10,53 +10,58 @@
 namespace ase2bzm {
 
 namespace {
-std::vector<const Poly*> membersOf(const PolyList& list) {
-    std::vector<const Poly*> members;
-    members.reserve(list.polys.size());
-    for (const auto& p : list.polys) members.push_back(p.get());
-    return members;
-}
+const Poly* pointer(const std::unique_ptr<Poly>& p) { return p.get(); }
+const Poly* pointer(const Poly* p) { return p; }
 }  // namespace
 
-CornerBlock::CornerBlock(const PolyList& list) : CornerBlock(membersOf(list)) {}
+CornerBlock::CornerBlock(const PolyList& list) { fill(list.polys); }
 
-CornerBlock::CornerBlock(const std::vector<const Poly*>& polys) {
-    // Polygons per corner count, then each count's first float and first plane.
-    std::vector<int32_t> perCount;
-    for (const Poly* p : polys) {
+CornerBlock::CornerBlock(const std::vector<const Poly*>& polys) { fill(polys); }
+
+template <class Polys>
+void CornerBlock::fill(const Polys& polys) {
+    // Per corner count: its polygons, where its packets start, and how many are placed so far.
+    struct Count {
+        int32_t polygons = 0, placed = 0;
+        size_t firstFloat = 0, firstPlane = 0;
+    };
+    std::vector<Count> counts;
+    for (const auto& entry : polys) {
+        const Poly* p = pointer(entry);
         if (!p) continue;
         const size_t k = static_cast<size_t>(p->count());
-        if (k >= perCount.size()) perCount.resize(k + 1, 0);
-        ++perCount[k];
+        if (k >= counts.size()) counts.resize(k + 1);
+        ++counts[k].polygons;
     }
-    if (!perCount.empty()) cornerless_ = perCount[0];
-    std::vector<size_t> firstFloat(perCount.size()), firstPlane(perCount.size());
+    if (!counts.empty()) cornerless_ = counts[0].polygons;
     size_t floats = 0, planes = 0;
-    for (size_t k = 1; k < perCount.size(); ++k) {
-        if (perCount[k] == 0) continue;
-        const int32_t packets = (perCount[k] + kLanes - 1) / kLanes;
-        runs_.push_back({static_cast<int32_t>(k), packets, perCount[k] - (packets - 1) * kLanes});
-        firstFloat[k] = floats;
-        firstPlane[k] = planes;
+    for (size_t k = 1; k < counts.size(); ++k) {
+        Count& count = counts[k];
+        if (count.polygons == 0) continue;
+        const int32_t packets = (count.polygons + kLanes - 1) / kLanes;
+        runs_.push_back({static_cast<int32_t>(k), packets, count.polygons - (packets - 1) * kLanes});
+        count.firstFloat = floats;
+        count.firstPlane = planes;
         floats += static_cast<size_t>(packets) * 3 * kLanes * k;
         planes += static_cast<size_t>(packets) * kLanes;
     }
     // Padding lanes hold zeros and default planes; they are masked out in the count.
     coordinates_.resize(floats);
     planes_.resize(planes);
-    std::vector<int32_t> placed(perCount.size(), 0);
-    for (const Poly* p : polys) {
+    for (const auto& entry : polys) {
+        const Poly* p = pointer(entry);
         if (!p || p->count() == 0) continue;
         const size_t k = static_cast<size_t>(p->count());
-        const size_t j = static_cast<size_t>(placed[k]++);
-        float* packet = coordinates_.data() + firstFloat[k] + (j / kLanes) * 3 * kLanes * k + j % kLanes;
+        Count& count = counts[k];
+        const size_t j = static_cast<size_t>(count.placed++);
+        float* packet = coordinates_.data() + count.firstFloat + (j / kLanes) * 3 * kLanes * k + j % kLanes;
         for (const APoint& corner : p->points) {
             packet[0] = corner.x;
             packet[kLanes] = corner.y;
             packet[2 * kLanes] = corner.z;
             packet += 3 * kLanes;
         }
-        planes_[firstPlane[k] + j] = p->plane;
+        planes_[count.firstPlane + j] = p->plane;
     }
 }
 

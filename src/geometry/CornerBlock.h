@@ -36,6 +36,10 @@ public:
     SideTally tally(const Plane& splitter, Instructions use = Instructions::Best) const;
 
 private:
+    // Fills the block from a range of polygon pointers (owning or not), skipping nulls.
+    template <class Polys>
+    void fill(const Polys& polys);
+
     // Polygons are classified kLanes at a time, in packets of polygons of one corner count. A packet
     // of k corners holds, corner by corner, the kLanes x, then y, then z coordinates (12 k floats),
     // and kLanes planes for the on-plane test. Runs list the packets by corner count; the last
