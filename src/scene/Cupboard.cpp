@@ -2,6 +2,7 @@
 #include "scene/Cupboard.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 namespace ase2bzm {
@@ -27,12 +28,18 @@ Material& Cupboard::add(Material material) {
 
 // False when the material does not continue the order the runs need; the runs are then left as they were.
 bool Cupboard::extendRuns(const Material& material, int32_t position) {
-    if (starts_.empty()) {
+    if (position == 0) {
         firstNumber_ = material.number;
-        starts_.push_back(position);
         return true;
     }
     const int64_t slot = static_cast<int64_t>(material.number) - firstNumber_;
+    if (oneEach_) {
+        if (slot == position) return true;
+        // The runs so far are written out: material k starts run k.
+        oneEach_ = false;
+        starts_.resize(static_cast<size_t>(position));
+        std::iota(starts_.begin(), starts_.end(), 0);
+    }
     const int64_t last = static_cast<int64_t>(starts_.size()) - 1;
     // The material before this one is the last of the last run.
     if (slot == last) return material.subNumber >= materials_[static_cast<size_t>(position) - 1].subNumber;
@@ -62,6 +69,8 @@ const Material* Cupboard::find(int number, int subNumber) const {
         return nullptr;
     }
     const int64_t slot = static_cast<int64_t>(number) - firstNumber_;
+    // The one material of the number is both its exact pair and its fall-back.
+    if (oneEach_) return slot < 0 || slot >= count() ? nullptr : &materials_[static_cast<size_t>(slot)];
     if (slot < 0 || slot >= static_cast<int64_t>(starts_.size())) return nullptr;
     const auto index = static_cast<size_t>(slot);
     const auto begin = materials_.begin() + starts_[index];

@@ -40,9 +40,12 @@ private:
     // number, and the numbers leave few gaps. While that holds, the materials numbered n are the run from
     // `starts_[n - firstNumber_]` up to the next start (or the end of the list), empty for a number none has;
     // so the first of a number is its run's first, and an exact pair is the first in its run with that
-    // sub-number. The first material that breaks the order moves the lookup to the maps for good: they keep
-    // the first material registered with each pair and with each number.
+    // sub-number. While every number so far has one material and none is skipped (a list of materials
+    // without sub-materials), the run of each is its material alone and `starts_` is left unwritten.
+    // The first material that breaks the order moves the lookup to the maps for good: they keep the first
+    // material registered with each pair and with each number.
     bool ordered_ = true;
+    bool oneEach_ = true;
     int64_t firstNumber_ = 0;
     std::vector<int32_t> starts_;
     std::unordered_map<uint64_t, const Material*> firstByPair_;

@@ -87,7 +87,11 @@ TEST(Cupboard, FindGivesTheFirstMatchWhateverTheRegistrationOrder) {
     for (int i = 0; i < 40; ++i) long_run.emplace_back(i / 3, i % 3 - 1);
     long_run.emplace_back(4, -1);  // a late second (4, -1)
     long_run.emplace_back(20, 5);
-    for (const Case& k : {Case{"as the parser numbers", {{-2, -1}, {-2, 0}, {0, -1}, {0, 0}, {0, 1}, {0, 3}, {1, -1},
+    for (const Case& k : {Case{"one material a number, then a sub-material", {{0, -1}, {1, -1}, {2, -1}, {2, 0}, {3, -1}}},
+                          Case{"one material a number, then a gap", {{5, -1}, {6, -1}, {8, -1}, {9, -1}}},
+                          Case{"one material a number, then the number again", {{0, -1}, {1, -1}, {1, -1}, {2, 0}}},
+                          Case{"one material a number, then a fall", {{0, -1}, {1, -1}, {0, 0}, {2, -1}}},
+                          Case{"as the parser numbers", {{-2, -1}, {-2, 0}, {0, -1}, {0, 0}, {0, 1}, {0, 3}, {1, -1},
                                                          {2, -1}, {2, 0}}},
                           Case{"equal pairs in a row", {{0, -1}, {0, -1}, {0, 1}, {0, 1}, {1, -1}, {1, -1}}},
                           Case{"numbers with gaps", {{0, -1}, {3, 0}, {3, 0}, {7, -1}, {8, -1}}},
