@@ -311,7 +311,10 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
             if (const Poly* p = polys.at(static_cast<int>(i))) sides[i] = p->classifyAgainst(plane);
     });
     constexpr size_t kBatch = kSortRun * kSortBatchRuns;
-    std::vector<TraceLine> buffers(traced ? std::min(kSortBatchRuns, (total + kSortRun - 1) / kSortRun) : 0);
+    // Kept from one sort to the next, as the list dumps keep theirs.
+    thread_local std::vector<TraceLine> kept(kSortBatchRuns);
+    // Named once here: inside the loop's body, on another thread, `kept` would be that thread's.
+    std::vector<TraceLine>& buffers = kept;
     struct Pieces {
         std::unique_ptr<Poly> front, back;
     };
@@ -334,6 +337,7 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
             parallelForWork(batchRuns, kSortRun * kSortPolygonWork, [&](size_t from, size_t to) {
                 for (size_t k = from; k < to; ++k) {
                     TraceLine* const line = traced ? &buffers[k] : nullptr;
+                    if (line) line->clear();  // a sort cut short by a failure may have left text
                     for (size_t j = k * kSortRun; j < std::min(inBatch, (k + 1) * kSortRun); ++j) {
                         const int i = static_cast<int>(batch + j);
                         const Poly* p = polys.at(i);
@@ -350,7 +354,8 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
                     }
                 }
             });
-            for (size_t k = 0; k < buffers.size() && k < batchRuns; ++k) buffers[k].write(log);
+            if (traced)
+                for (size_t k = 0; k < batchRuns; ++k) buffers[k].write(log);
         }
         for (size_t j = 0; j < inBatch; ++j) {
             const int i = static_cast<int>(batch + j);

@@ -93,11 +93,17 @@ void PolyList::dump() const {
     // Formatting one polygon's dump costs about as much as this many classifications.
     constexpr size_t kPolygonWork = 64;
     const size_t n = polys.size();
-    std::vector<TraceLine> buffers(std::min(kBatchRuns, (n + kRun - 1) / kRun));
+    // Kept from one dump to the next with the room they grew to: a build dumps lists thousands of
+    // times, and buffers made and freed per dump had the heap's top handed back to the system and
+    // faulted in again each time. Dumps are made by the building thread, one at a time.
+    thread_local std::vector<TraceLine> kept(kBatchRuns);
+    // Named once here: inside the loop's body, on another thread, `kept` would be that thread's.
+    std::vector<TraceLine>& buffers = kept;
     for (size_t batch = 0; batch < n; batch += kRun * kBatchRuns) {
         const size_t runs = std::min(kBatchRuns, (n - batch + kRun - 1) / kRun);
         parallelForWork(runs, kRun * kPolygonWork, [&](size_t from, size_t to) {
             for (size_t k = from; k < to; ++k) {
+                buffers[k].clear();  // a dump cut short by a failure may have left text
                 const size_t first = batch + k * kRun;
                 for (size_t i = first; i < std::min(n, first + kRun); ++i) {
                     // A polygon without formatted lines makes its own: such a polygon shares them with no other.
