@@ -113,10 +113,11 @@ template <int32_t kCorners>
     const Doubles a = {s.a, s.a, s.a, s.a}, b = {s.b, s.b, s.b, s.b}, c = {s.c, s.c, s.c, s.c},
                   d = {s.d, s.d, s.d, s.d};
     const Doubles from = {kFrontFrom, kFrontFrom, kFrontFrom, kFrontFrom};
-    const Masks lane = {0, 1, 2, 3}, every = {-1, -1, -1, -1};
+    const Masks lane = {0, 1, 2, 3};
     const Masks last = lane < run.lastLanes;
-    // Masks are -1 where true: subtracting counts.
-    Masks inFront = {0, 0, 0, 0}, inBack = {0, 0, 0, 0}, crossing = {0, 0, 0, 0};
+    // Lanes with a corner in front, with one behind, and with both, counted (masks are -1 where
+    // true: subtracting counts).
+    Masks anyFront = {0, 0, 0, 0}, anyBack = {0, 0, 0, 0}, both = {0, 0, 0, 0};
     const float* at = run.coordinates;
     for (int32_t g = 0; g < run.packets; ++g) {
         Masks front = {0, 0, 0, 0}, back = {0, 0, 0, 0};
@@ -132,13 +133,15 @@ template <int32_t kCorners>
             front |= sum >= from;
             back |= sum <= -from;
         }
-        const Masks valid = g + 1 < run.packets ? every : last;
-        front &= valid;
-        back &= valid;
-        inFront -= front & ~back;
-        inBack -= back & ~front;
-        crossing -= front & back;
-        const Masks on = valid & ~(front | back);
+        Masks on = ~(front | back);
+        if (g + 1 == run.packets) {
+            front &= last;
+            back &= last;
+            on &= last;
+        }
+        anyFront -= front;
+        anyBack -= back;
+        both -= front & back;
         if ((on[0] | on[1] | on[2] | on[3]) != 0) {
             const Plane* own = run.planes + static_cast<size_t>(g) * kLanes;
             for (int32_t i = 0; i < kLanes; ++i)
@@ -146,9 +149,9 @@ template <int32_t kCorners>
         }
     }
     for (int32_t i = 0; i < kLanes; ++i) {
-        tally[xdInFront] += static_cast<int32_t>(inFront[i]);
-        tally[xdInBack] += static_cast<int32_t>(inBack[i]);
-        tally[xdCrossing] += static_cast<int32_t>(crossing[i]);
+        tally[xdInFront] += static_cast<int32_t>(anyFront[i] - both[i]);
+        tally[xdInBack] += static_cast<int32_t>(anyBack[i] - both[i]);
+        tally[xdCrossing] += static_cast<int32_t>(both[i]);
     }
 }
 
