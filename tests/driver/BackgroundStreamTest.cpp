@@ -70,10 +70,10 @@ TEST(BackgroundStream, WritesOfEverySizeArriveWholeAndInOrder) {
         const std::string bytes = pattern(total);
         ScratchDir dir;
         const std::string path = (dir.path() / "out").string();
-        const int threadsBefore = threadCount();
         std::FILE* f = openOn(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
         ASSERT_NE(f, nullptr);
-        EXPECT_EQ(threadCount(), threadsBefore + 1);
+        // Counted while open rather than before: a sanitizer's runtime may start a thread of its own with the first.
+        const int threadsOpen = threadCount();
         size_t at = 0;
         for (size_t n : c.writes) {
             ASSERT_EQ(std::fwrite(bytes.data() + at, 1, n, f), n);
@@ -82,7 +82,7 @@ TEST(BackgroundStream, WritesOfEverySizeArriveWholeAndInOrder) {
         }
         EXPECT_EQ(std::fflush(f), 0);
         EXPECT_EQ(std::fclose(f), 0);
-        EXPECT_EQ(threadCount(), threadsBefore);
+        EXPECT_EQ(threadCount(), threadsOpen - 1);
         EXPECT_TRUE(readFile(path) == bytes) << "the file differs from what was written";
     }
 }
