@@ -311,10 +311,9 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
             if (const Poly* p = polys.at(static_cast<int>(i))) sides[i] = p->classifyAgainst(plane);
     });
     constexpr size_t kBatch = kSortRun * kSortBatchRuns;
-    // Kept from one sort to the next, as the list dumps keep theirs.
-    thread_local std::vector<TraceLine> kept(kSortBatchRuns);
-    // Named once here: inside the loop's body, on another thread, `kept` would be that thread's.
-    std::vector<TraceLine>& buffers = kept;
+    // Made per sort, unlike the list dumps' buffers: a run with splits grows large, and a node is
+    // sorted once where its lists are dumped several times.
+    std::vector<TraceLine> buffers(traced ? std::min(kSortBatchRuns, (total + kSortRun - 1) / kSortRun) : 0);
     struct Pieces {
         std::unique_ptr<Poly> front, back;
     };
@@ -337,7 +336,6 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
             parallelForWork(batchRuns, kSortRun * kSortPolygonWork, [&](size_t from, size_t to) {
                 for (size_t k = from; k < to; ++k) {
                     TraceLine* const line = traced ? &buffers[k] : nullptr;
-                    if (line) line->clear();  // a sort cut short by a failure may have left text
                     for (size_t j = k * kSortRun; j < std::min(inBatch, (k + 1) * kSortRun); ++j) {
                         const int i = static_cast<int>(batch + j);
                         const Poly* p = polys.at(i);
