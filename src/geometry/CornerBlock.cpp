@@ -1,6 +1,8 @@
 // Bulk classification of polygons four at a time, with the same roundings as the per-corner test.
 #include "geometry/CornerBlock.h"
 
+#include <immintrin.h>
+
 #include <bit>
 #include <cstdint>
 
@@ -74,10 +76,10 @@ using Masks = int64_t __attribute__((vector_size(8 * kLanes)));
 
 // A distance rounded to float is at least kOnPlaneEpsilon exactly when the double before the
 // rounding is at least kFrontFrom: rounding to nearest is monotonic, so this is the smallest
-// double that rounds to kOnPlaneEpsilon. That is the midpoint between the epsilon and the float below it when
-// the tie rounds up to the epsilon (an even last bit), the double after the midpoint otherwise.
-// By symmetry a distance is at most minus the epsilon exactly when the double is at most minus
-// this. NaN fails both tests, as it fails both after the rounding.
+// double that rounds to kOnPlaneEpsilon. That is the midpoint between the epsilon and the float
+// below it when the tie rounds up to the epsilon (an even last bit), the double after the
+// midpoint otherwise. By symmetry a distance is at most minus the epsilon exactly when the
+// double is at most minus this. NaN fails both tests, as it fails both after the rounding.
 constexpr double kFrontFrom = [] {
     const uint32_t bits = std::bit_cast<uint32_t>(kOnPlaneEpsilon);
     const double midpoint = (static_cast<double>(std::bit_cast<float>(bits - 1)) + kOnPlaneEpsilon) / 2;
@@ -90,6 +92,12 @@ static_assert(kOnPlaneEpsilon > 0 && kFrontFrom < kOnPlaneEpsilon, "a positive e
 // 32-byte vector return value would depend on the instruction set.
 [[gnu::always_inline]] inline void widen(const float* from, Doubles& to) {
     to = Doubles{from[0], from[1], from[2], from[3]};
+}
+
+// Whether any lane is set, in one instruction. Not forced inline: it is inlined where the caller
+// has ended up inside the AVX2 kernel, and never called from the baseline one.
+[[gnu::target("avx2")]] inline bool anyLaneAvx2(const Masks& lanes) {
+    return _mm256_movemask_pd(reinterpret_cast<__m256d>(lanes)) != 0;
 }
 
 // One run of packets: polygons of `corners` corners, `lastLanes` of them in the last packet.
@@ -106,8 +114,9 @@ struct RunView {
 // rounding, which also covers sums beyond the float range.
 // A polygon is in front when a corner is in front and none behind, crossing when both occur,
 // and when neither does (it has corners, so they are all on the plane) the facing test decides.
-// kCorners is the corner count when fixed at compile time, 0 when the run gives it.
-template <int32_t kCorners>
+// kCorners is the corner count when fixed at compile time, 0 when the run gives it; kAvx2 says
+// the body is compiled into the AVX2 kernel.
+template <bool kAvx2, int32_t kCorners>
 [[gnu::always_inline]] inline void tallyPackets(const RunView& run, const Plane& s, SideTally& tally) {
     const int32_t corners = kCorners != 0 ? kCorners : run.corners;
     const Doubles a = {s.a, s.a, s.a, s.a}, b = {s.b, s.b, s.b, s.b}, c = {s.c, s.c, s.c, s.c},
@@ -142,7 +151,12 @@ template <int32_t kCorners>
         anyFront -= front;
         anyBack -= back;
         both -= front & back;
-        if ((on[0] | on[1] | on[2] | on[3]) != 0) {
+        bool anyOn;
+        if constexpr (kAvx2)
+            anyOn = anyLaneAvx2(on);
+        else
+            anyOn = (on[0] | on[1] | on[2] | on[3]) != 0;
+        if (anyOn) {
             const Plane* own = run.planes + static_cast<size_t>(g) * kLanes;
             for (int32_t i = 0; i < kLanes; ++i)
                 if (on[i]) ++tally[Poly::facing(own[i], s)];
@@ -156,20 +170,21 @@ template <int32_t kCorners>
 }
 
 // Triangles and quads, the most frequent polygons, get the corner loop unrolled.
+template <bool kAvx2>
 [[gnu::always_inline]] inline void tallyRun(const RunView& run, const Plane& s, SideTally& tally) {
     switch (run.corners) {
-        case 3: tallyPackets<3>(run, s, tally); break;
-        case 4: tallyPackets<4>(run, s, tally); break;
-        default: tallyPackets<0>(run, s, tally); break;
+        case 3: tallyPackets<kAvx2, 3>(run, s, tally); break;
+        case 4: tallyPackets<kAvx2, 4>(run, s, tally); break;
+        default: tallyPackets<kAvx2, 0>(run, s, tally); break;
     }
 }
 
 // The same body compiled for the baseline instruction set and for AVX2.
 [[gnu::target("avx2")]] void tallyRunAvx2(const RunView& run, const Plane& s, SideTally& tally) {
-    tallyRun(run, s, tally);
+    tallyRun<true>(run, s, tally);
 }
 
-void tallyRunBaseline(const RunView& run, const Plane& s, SideTally& tally) { tallyRun(run, s, tally); }
+void tallyRunBaseline(const RunView& run, const Plane& s, SideTally& tally) { tallyRun<false>(run, s, tally); }
 
 using TallyFunction = void (*)(const RunView&, const Plane&, SideTally&);
 
