@@ -156,11 +156,7 @@ void Parser::keyword(std::string_view word) {
         float r = scanFloat(in_);
         float g = scanFloat(in_);
         float b = scanFloat(in_);
-        if (material_) {
-            material_->red = r;
-            material_->green = g;
-            material_->blue = b;
-        }
+        if (material_) material_->setColour(r, g, b);
         skipLine(in_);
     } else if (word == "SUBMATERIAL") {
         registerMaterial();

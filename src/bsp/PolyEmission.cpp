@@ -33,8 +33,8 @@ constexpr uint32_t kNoMaterialColour = 0xFFFF7FBFu;
 int32_t polygonColour(const Poly& poly, const Cupboard* cupboard) {
     const Material* m = cupboard ? cupboard->find(poly.materialRef, poly.subMaterial) : nullptr;
     if (m == nullptr) return static_cast<int32_t>(kNoMaterialColour);
-    uint32_t colour = 0xFF000000u | (colourChannel(m->blue) << 16) | (colourChannel(m->green) << 8) |
-                      colourChannel(m->red);
+    uint32_t colour = 0xFF000000u | (colourChannel(m->blue()) << 16) | (colourChannel(m->green()) << 8) |
+                      colourChannel(m->red());
     return static_cast<int32_t>(colour);
 }
 

@@ -1,7 +1,6 @@
 // Material lookup with the fall-back to the parent material, and texture name reduction.
 #include "scene/Cupboard.h"
 
-#include <algorithm>
 #include <numeric>
 #include <utility>
 
@@ -17,10 +16,12 @@ constexpr int64_t kRunSlotsSlack = 16;
 }  // namespace
 
 Material& Cupboard::add(Material material) {
-    Material& stored = materials_.emplace_back(std::move(material));
+    if (blocks_.empty() || blocks_.back().size() == kBlockSize) blocks_.emplace_back().reserve(kBlockSize);
+    Material& stored = blocks_.back().emplace_back(std::move(material));
+    const int32_t position = count_++;
     if (!ordered_) {
         indexByMaps(stored);
-    } else if (!extendRuns(stored, static_cast<int32_t>(materials_.size() - 1))) {
+    } else if (!extendRuns(stored, position)) {
         switchToMaps();
     }
     return stored;
@@ -42,7 +43,7 @@ bool Cupboard::extendRuns(const Material& material, int32_t position) {
     }
     const int64_t last = static_cast<int64_t>(starts_.size()) - 1;
     // The material before this one is the last of the last run.
-    if (slot == last) return material.subNumber >= materials_[static_cast<size_t>(position) - 1].subNumber;
+    if (slot == last) return material.subNumber >= stored(position - 1).subNumber;
     if (slot < last || slot >= kRunSlotsPerMaterial * (int64_t{position} + 1) + kRunSlotsSlack) return false;
     // The numbers skipped get empty runs: each starts where the next one does.
     starts_.resize(static_cast<size_t>(slot) + 1, position);
@@ -58,7 +59,8 @@ void Cupboard::indexByMaps(const Material& material) {
 void Cupboard::switchToMaps() {
     ordered_ = false;
     starts_ = {};
-    for (const Material& m : materials_) indexByMaps(m);
+    for (const std::vector<Material>& block : blocks_)
+        for (const Material& m : block) indexByMaps(m);
 }
 
 // Every polygon copy at every BSP node looks its material up, so this must not scan the list.
@@ -70,16 +72,24 @@ const Material* Cupboard::find(int number, int subNumber) const {
     }
     const int64_t slot = static_cast<int64_t>(number) - firstNumber_;
     // The one material of the number is both its exact pair and its fall-back.
-    if (oneEach_) return slot < 0 || slot >= count() ? nullptr : &materials_[static_cast<size_t>(slot)];
+    if (oneEach_) return slot < 0 || slot >= count_ ? nullptr : &stored(static_cast<int32_t>(slot));
     if (slot < 0 || slot >= static_cast<int64_t>(starts_.size())) return nullptr;
     const auto index = static_cast<size_t>(slot);
-    const auto begin = materials_.begin() + starts_[index];
-    const auto end = index + 1 < starts_.size() ? materials_.begin() + starts_[index + 1] : materials_.end();
+    const int32_t begin = starts_[index];
+    const int32_t end = index + 1 < starts_.size() ? starts_[index + 1] : count_;
     if (begin == end) return nullptr;
-    // Equal pairs sit together in registration order, so the first at or above the sub-number is the first match.
-    const auto exact =
-        std::lower_bound(begin, end, subNumber, [](const Material& m, int sub) { return m.subNumber < sub; });
-    return exact != end && exact->subNumber == subNumber ? &*exact : &*begin;
+    // Equal pairs sit together in registration order, so the first at or above the sub-number is the first
+    // match. A run may cross from one block into the next, so the search goes by position.
+    int32_t low = begin;
+    int32_t high = end;
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        if (stored(middle).subNumber < subNumber)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low != end && stored(low).subNumber == subNumber ? &stored(low) : &stored(begin);
 }
 
 std::string Cupboard::textureName(int number, int subNumber) const {
@@ -88,7 +98,8 @@ std::string Cupboard::textureName(int number, int subNumber) const {
 }
 
 void Cupboard::reduceTextureNames() {
-    for (Material& m : materials_) m.reduceTextureName();
+    for (std::vector<Material>& block : blocks_)
+        for (Material& m : block) m.reduceTextureName();
 }
 
 }  // namespace ase2bzm

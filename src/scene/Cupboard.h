@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -16,10 +15,8 @@ public:
     // The material as stored; it, and every pointer at() and find() give, stays in place while the cupboard
     // lives. Its numbers must not change: the lookup indexes them here.
     Material& add(Material material);
-    int count() const { return static_cast<int>(materials_.size()); }
-    const Material* at(int position) const {
-        return position < 0 || position >= count() ? nullptr : &materials_[static_cast<size_t>(position)];
-    }
+    int count() const { return count_; }
+    const Material* at(int position) const { return position < 0 || position >= count_ ? nullptr : &stored(position); }
     // Exact pair first, then the first material with that number alone. Only reads, so any number of
     // threads may look up at once.
     const Material* find(int number, int subNumber) const;
@@ -33,9 +30,18 @@ private:
     bool extendRuns(const Material& material, int32_t position);
     void indexByMaps(const Material& material);
     void switchToMaps();
+    const Material& stored(int32_t position) const {
+        const auto p = static_cast<size_t>(position);
+        return blocks_[p >> kBlockBits][p & (kBlockSize - 1)];
+    }
 
-    // A deque grows in blocks: no material ever moves, and the list is never copied whole.
-    std::deque<Material> materials_;
+    // Materials are kept in blocks of a fixed size, each reserved whole when it is begun: no material ever
+    // moves, the list is never copied whole, and a long list costs a few large allocations, not one per
+    // handful of materials.
+    static constexpr int kBlockBits = 12;
+    static constexpr size_t kBlockSize = size_t{1} << kBlockBits;
+    std::vector<std::vector<Material>> blocks_;
+    int32_t count_ = 0;
     // The parser numbers materials in order: numbers never decrease, sub-numbers never decrease within a
     // number, and the numbers leave few gaps. While that holds, the materials numbered n are the run from
     // `starts_[n - firstNumber_]` up to the next start (or the end of the list), empty for a number none has;

@@ -1,21 +1,31 @@
-// A material's texture text, and the reduction of its path to the base name.
+// A material's colour and texture text, and the reduction of its path to the base name.
 #include "scene/Material.h"
 
 #include <utility>
 
 namespace ase2bzm {
 
+void Material::setColour(float red, float green, float blue) {
+    // White on a material without a look leaves it without one; any other value (NaN too) is kept.
+    if (!look_ && red == kPlain && green == kPlain && blue == kPlain) return;
+    if (!look_) look_ = std::make_unique<Look>();
+    look_->red = red;
+    look_->green = green;
+    look_->blue = blue;
+}
+
 void Material::setTexture(std::string text) {
-    if (text.empty())
-        texture_.reset();
-    else
-        texture_ = std::make_unique<std::string>(std::move(text));
+    if (!look_) {
+        if (text.empty()) return;
+        look_ = std::make_unique<Look>();
+    }
+    look_->texture = std::move(text);
 }
 
 // Only the backslash separates folders; the name ends at the first dot after the last one.
 void Material::reduceTextureName() {
-    if (!texture_) return;
-    std::string& texture = *texture_;
+    if (!look_) return;
+    std::string& texture = look_->texture;
     size_t slash = texture.rfind('\\');
     size_t start = slash == std::string::npos ? 0 : slash + 1;
     size_t dot = texture.find('.', start);

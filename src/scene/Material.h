@@ -12,16 +12,26 @@ class Material {
 public:
     int32_t number = -1;
     int32_t subNumber = -1;
-    float red = 1, green = 1, blue = 1;
 
+    // White until a block gives its diffuse colour.
+    float red() const { return look_ ? look_->red : kPlain; }
+    float green() const { return look_ ? look_->green : kPlain; }
+    float blue() const { return look_ ? look_->blue : kPlain; }
+    void setColour(float red, float green, float blue);
     // The path the block names, or its base name once reduced; empty when it names none.
-    std::string_view texture() const { return texture_ ? std::string_view(*texture_) : std::string_view(); }
+    std::string_view texture() const { return look_ ? std::string_view(look_->texture) : std::string_view(); }
     void setTexture(std::string text);
     void reduceTextureName();
 
 private:
-    // Null for an empty texture: most materials of a long list name none, and the pointer keeps each small.
-    std::unique_ptr<std::string> texture_;
+    static constexpr float kPlain = 1;
+    struct Look {
+        float red = kPlain, green = kPlain, blue = kPlain;
+        std::string texture;
+    };
+    // Null while the colour is white and the texture empty: most materials of a long list give neither, and
+    // each is then two numbers and a pointer.
+    std::unique_ptr<Look> look_;
 };
 
 }  // namespace ase2bzm

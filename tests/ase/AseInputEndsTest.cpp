@@ -114,8 +114,8 @@ std::string describe(const ParsedScene& p) {
     std::ostringstream s;
     for (int i = 0; i < p.cupboard->count(); ++i) {
         const Material& m = *p.cupboard->at(i);
-        s << "material " << m.number << " " << m.subNumber << " [" << m.texture() << "] " << m.red << " " << m.green
-          << " " << m.blue << "\n";
+        s << "material " << m.number << " " << m.subNumber << " [" << m.texture() << "] " << m.red() << " " << m.green()
+          << " " << m.blue() << "\n";
     }
     for (int o = 0; o < p.scene->count(); ++o) {
         const GeomObject& g = *p.scene->at(o);
@@ -151,7 +151,7 @@ TEST_F(AseInputEnds, SmallSceneReadsAsWorkedOut) {
     ParsedScene p = parseText(kSmallScene);
     ASSERT_EQ(p.cupboard->count(), 2);
     EXPECT_EQ(p.cupboard->textureName(0, 0), "C:\\maps\\brick wall.tga");
-    EXPECT_EQ(p.cupboard->at(1)->blue, 1.0f);
+    EXPECT_EQ(p.cupboard->at(1)->blue(), 1.0f);
     ASSERT_EQ(p.scene->count(), 2);
     const GeomObject& box = *p.scene->at(0);
     ASSERT_EQ(box.vertices.size(), 4u);

@@ -82,18 +82,18 @@ TEST_F(AseParser, MaterialsRegisterBeforeTheirSubMaterialsWithTheirOwnSettings) 
     ASSERT_EQ(pairsOf(c), (std::vector<MaterialPair>{{0, -1}, {0, 0}, {0, 1}, {1, -1}}));
     // The bump map's BITMAP comes last, so it wins over the diffuse map's.
     EXPECT_EQ(c.at(0)->texture(), "C:\\maps\\bump.tga");
-    EXPECT_EQ(c.at(0)->red, 0.5f);
-    EXPECT_EQ(c.at(0)->green, 0.25f);
-    EXPECT_EQ(c.at(0)->blue, 0.125f);
+    EXPECT_EQ(c.at(0)->red(), 0.5f);
+    EXPECT_EQ(c.at(0)->green(), 0.25f);
+    EXPECT_EQ(c.at(0)->blue(), 0.125f);
     EXPECT_EQ(c.at(1)->texture(), "sub zero.tga");
-    EXPECT_EQ(c.at(1)->red, 0.1f);
-    EXPECT_EQ(c.at(1)->green, 0.2f);
-    EXPECT_EQ(c.at(1)->blue, 0.3f);
+    EXPECT_EQ(c.at(1)->red(), 0.1f);
+    EXPECT_EQ(c.at(1)->green(), 0.2f);
+    EXPECT_EQ(c.at(1)->blue(), 0.3f);
     // A sub-material inherits nothing from its parent.
     EXPECT_EQ(c.at(2)->texture(), "");
-    EXPECT_EQ(c.at(2)->red, 1.0f);
-    EXPECT_EQ(c.at(2)->green, 1.0f);
-    EXPECT_EQ(c.at(2)->blue, 1.0f);
+    EXPECT_EQ(c.at(2)->red(), 1.0f);
+    EXPECT_EQ(c.at(2)->green(), 1.0f);
+    EXPECT_EQ(c.at(2)->blue(), 1.0f);
     EXPECT_EQ(c.at(3)->texture(), "one.tga");
 }
 

@@ -34,9 +34,7 @@ inline Material& addMaterial(Cupboard& cupboard, int number, int subNumber, cons
     m.number = number;
     m.subNumber = subNumber;
     m.setTexture(texture);
-    m.red = red;
-    m.green = green;
-    m.blue = blue;
+    m.setColour(red, green, blue);
     return cupboard.add(std::move(m));
 }
 

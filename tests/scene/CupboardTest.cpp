@@ -1,6 +1,7 @@
 // Tests of materials and the cupboard: lookup with its fall-back, texture names and base-name reduction.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -39,9 +40,9 @@ TEST(Cupboard, DefaultMaterial) {
     EXPECT_EQ(m.number, -1);
     EXPECT_EQ(m.subNumber, -1);
     EXPECT_EQ(m.texture(), "");
-    EXPECT_EQ(m.red, 1.0f);
-    EXPECT_EQ(m.green, 1.0f);
-    EXPECT_EQ(m.blue, 1.0f);
+    EXPECT_EQ(m.red(), 1.0f);
+    EXPECT_EQ(m.green(), 1.0f);
+    EXPECT_EQ(m.blue(), 1.0f);
 }
 
 TEST(Cupboard, FindTakesTheExactPairThenTheFirstWithTheNumber) {
@@ -120,6 +121,34 @@ TEST(Cupboard, FindGivesTheFirstMatchWhateverTheRegistrationOrder) {
     }
 }
 
+// Long lists fill several of the cupboard's blocks; a number's run of three straddles each block boundary
+// that is not a multiple of three (4096 = 3 * 1365 + 1: material 1365 starts at 4095).
+TEST(Cupboard, LongListsAreFoundAcrossBlocks) {
+    constexpr int kNumbers = 5000;
+    for (const int perNumber : {1, 3}) {
+        SCOPED_TRACE(perNumber);
+        Cupboard c;
+        std::vector<const Material*> stored;
+        for (int n = 0; n < kNumbers; ++n)
+            for (int k = 0; k < perNumber; ++k)
+                stored.push_back(&c.add(material(n, perNumber == 1 ? -1 : k - 1, "t" + std::to_string(stored.size()))));
+        ASSERT_EQ(c.count(), kNumbers * perNumber);
+        for (int n = 0; n < kNumbers; ++n) {
+            const size_t first = static_cast<size_t>(n) * static_cast<size_t>(perNumber);
+            // A sub-number none has falls back to the first of the number.
+            ASSERT_EQ(c.find(n, 7), stored[first]) << n;
+            for (int k = 0; k < perNumber; ++k)
+                ASSERT_EQ(c.find(n, perNumber == 1 ? -1 : k - 1), stored[first + static_cast<size_t>(k)]) << n;
+        }
+        EXPECT_EQ(c.find(kNumbers, -1), nullptr);
+        EXPECT_EQ(c.find(-1, -1), nullptr);
+        for (int i = 0; i < c.count(); ++i) {
+            ASSERT_EQ(c.at(i), stored[static_cast<size_t>(i)]);
+            ASSERT_EQ(c.at(i)->texture(), "t" + std::to_string(i));
+        }
+    }
+}
+
 TEST(Cupboard, TextureNameIsZeroOnlyWhenNoMaterialIsFound) {
     Cupboard c = registeredCupboard();
     EXPECT_EQ(c.textureName(0, 1), "zero.1");
@@ -145,6 +174,33 @@ TEST(Cupboard, SetTextureCopiesTheText) {
     EXPECT_EQ(m.texture(), "C:\\maps\\a.tga");
     m.setTexture("second.tga");
     EXPECT_EQ(m.texture(), "second.tga");
+}
+
+// A material keeps white and no texture without holding anything; a colour or texture once given is kept
+// as given, white and empty included.
+TEST(Cupboard, ColourAndTextureAreKeptAsLastGiven) {
+    Material m;
+    m.setColour(1, 1, 1);
+    m.setTexture("");
+    EXPECT_EQ(m.red(), 1.0f);
+    EXPECT_EQ(m.texture(), "");
+    m.setColour(0.5f, -0.0f, 2);
+    EXPECT_EQ(m.red(), 0.5f);
+    EXPECT_TRUE(std::signbit(m.green()));
+    EXPECT_EQ(m.blue(), 2.0f);
+    EXPECT_EQ(m.texture(), "");
+    m.setTexture("a.tga");
+    m.setColour(1, 1, 1);
+    EXPECT_EQ(m.red(), 1.0f);
+    EXPECT_EQ(m.green(), 1.0f);
+    EXPECT_EQ(m.blue(), 1.0f);
+    EXPECT_EQ(m.texture(), "a.tga");
+    m.setTexture("");
+    EXPECT_EQ(m.texture(), "");
+    Material textured;
+    textured.setTexture("b.tga");
+    EXPECT_EQ(textured.red(), 1.0f);
+    EXPECT_EQ(textured.texture(), "b.tga");
 }
 
 struct ReduceCase {
