@@ -26,12 +26,14 @@ Outputs convertWithThreads(const std::string& scene, const char* threads) {
 }
 
 TEST(Threads, OneAndFourThreadsWriteTheSameBytes) {
-    const std::string scene = crossingSoup(200);
+    // Loops of little work stay on one thread: 450 triangles (about 360 distinct planes) make the
+    // root's scoring a loop large enough to be shared out.
+    const std::string scene = crossingSoup(450);
     const Outputs one = convertWithThreads(scene, "1");
     const Outputs four = convertWithThreads(scene, "4");
     ASSERT_EQ(one.run.status, 0) << one.run.err;
     ASSERT_NE(one.log.find("Splitting polygon"), std::string::npos);
-    ASSERT_NE(one.log.find("PolyList with 200 polys\n"), std::string::npos);
+    ASSERT_NE(one.log.find("PolyList with 450 polys\n"), std::string::npos);
     EXPECT_EQ(four.run.status, one.run.status);
     EXPECT_EQ(four.run.err, one.run.err);
     // Compared as booleans: a failure must not print megabytes.
