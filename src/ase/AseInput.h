@@ -6,11 +6,18 @@
 #include <string_view>
 #include <vector>
 
+#include "core/FileText.h"
+
 namespace ase2bzm {
 
 class AseInput {
 public:
-    explicit AseInput(std::string text) : text_(std::move(text)) {}
+    explicit AseInput(std::string text) : owned_(std::move(text)), text_(owned_) {}
+    // Reads a file's text in place; the file must outlive the input.
+    explicit AseInput(const FileText& file) : text_(file.view()) {}
+    // The view may point into the input itself.
+    AseInput(const AseInput&) = delete;
+    AseInput& operator=(const AseInput&) = delete;
 
     // The next byte (0..255), or -1 once the text is exhausted; -1 again on every later call.
     int get() { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_++]) : -1; }
@@ -24,7 +31,8 @@ public:
     void skip(size_t count) { pos_ += count; }
 
 private:
-    std::string text_;
+    std::string owned_;  // empty when the text is a file's
+    std::string_view text_;
     size_t pos_ = 0;
 };
 

@@ -15,7 +15,7 @@
 #include "convert/Conversion.h"
 #include "core/RunContext.h"
 #include "core/Threads.h"
-#include "core/WholeFile.h"
+#include "core/FileText.h"
 #include "driver/BackgroundStream.h"
 #include "driver/BzmWriter.h"
 #include "driver/Options.h"
@@ -102,10 +102,10 @@ int convert(const Options& o, StreamBuffers& buffers, Progress& progress, RunFig
         }
     }
     progress.phase("reading");
-    std::string text;
+    FileText text;
     // A directory or a read error fails like a file that cannot be opened.
     errno = 0;
-    if (!readWholeFile(o.input.c_str(), text)) {
+    if (!text.load(o.input.c_str())) {
         const int error = errno;
         std::printf("Error opening file: '%s'\n", o.input.c_str());
         reportReason("read", o.input, error);
@@ -113,9 +113,10 @@ int convert(const Options& o, StreamBuffers& buffers, Progress& progress, RunFig
     }
     ParsedScene parsed;
     {
-        AseInput input(std::move(text));  // the text is not needed past the parse
+        AseInput input(text);
         parsed = parseAse(input, kDefaultDisplayClass);
     }
+    text.release();  // the text is not needed past the parse
 
     progress.phase("building the tree");
     Conversion c = convertScene(std::move(parsed));
