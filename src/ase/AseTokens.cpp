@@ -31,6 +31,12 @@ void skipBlanks(AseInput& in) {
 
 void skipLine(AseInput& in) {
     const std::string_view rest = in.rest();
+    // Most lines skipped end right after their keyword or value (a bare *MATERIAL, a closing brace): the
+    // search is not worth its call there.
+    if (!rest.empty() && rest.front() == '\n') {
+        in.skip(1);
+        return;
+    }
     const size_t feed = rest.find('\n');
     in.skip(feed == std::string_view::npos ? rest.size() : feed + 1);
 }

@@ -223,6 +223,14 @@ TEST(AseTokens, SkipLineConsumesThroughLineFeedOnly) {
     EXPECT_EQ(scanWord(in), "last");
     skipLine(in);  // at the end: returns without reading past it
     EXPECT_EQ(in.peek(), -1);
+    // A line feed straight away ends the line it is on, and only that one.
+    AseInput empties("\n\nx\n");
+    skipLine(empties);
+    EXPECT_EQ(empties.position(), 1u);
+    skipLine(empties);
+    EXPECT_EQ(empties.peek(), 'x');
+    skipLine(empties);
+    EXPECT_EQ(empties.peek(), -1);
 }
 
 TEST(AseTokens, CrlfLineEndsAreBlanks) {
