@@ -23,8 +23,7 @@ void Material::setTexture(std::string text) {
 }
 
 // Only the backslash separates folders; the name ends at the first dot after the last one.
-void Material::reduceTextureName() {
-    if (!look_) return;
+void Material::reduceLookTexture() {
     std::string& texture = look_->texture;
     size_t slash = texture.rfind('\\');
     size_t start = slash == std::string::npos ? 0 : slash + 1;

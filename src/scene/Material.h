@@ -21,7 +21,9 @@ public:
     // The path the block names, or its base name once reduced; empty when it names none.
     std::string_view texture() const { return look_ ? std::string_view(look_->texture) : std::string_view(); }
     void setTexture(std::string text);
-    void reduceTextureName();
+    void reduceTextureName() {
+        if (look_) reduceLookTexture();  // a long list is mostly materials without a look: no call for those
+    }
 
 private:
     static constexpr float kPlain = 1;
@@ -32,6 +34,8 @@ private:
     // Null while the colour is white and the texture empty: most materials of a long list give neither, and
     // each is then two numbers and a pointer.
     std::unique_ptr<Look> look_;
+
+    void reduceLookTexture();
 };
 
 }  // namespace ase2bzm
