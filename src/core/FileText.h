@@ -1,4 +1,4 @@
-// The whole text of an input file: mapped from the page cache when it is a regular file, read otherwise.
+// The whole text of an input file, read once into memory made ready in one call, or read whole by stdio.
 #pragma once
 
 #include <cstddef>
@@ -22,10 +22,15 @@ public:
     void release();
 
 private:
-    // A mapping shares the pages the kernel already holds: no copy, and no fresh memory to fault in.
-    const char* mapped_ = nullptr;
-    size_t mappedSize_ = 0;
-    // Pipes, empty and special files, and a file that cannot be mapped are read whole instead.
+    // A regular file is read into an anonymous mapping populated when it is made: fresh memory costs a
+    // fault per page when touched one by one, and a megabyte of materials is mostly such pages. The text is
+    // a copy, not a mapping of the file, so a file cut short or failing to read meanwhile cannot end the
+    // run with a signal: the read sees it and reports it.
+    char* mapped_ = nullptr;
+    size_t mappedSize_ = 0;  // bytes read
+    size_t mappedRoom_ = 0;  // bytes mapped
+    // Pipes, empty and special files, a file that grew while it was read, and one whose room cannot be
+    // mapped are read whole by stdio instead.
     std::string read_;
 };
 
