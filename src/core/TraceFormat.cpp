@@ -69,23 +69,42 @@ char* padField(char* out, size_t length, int width) {
 }
 
 // The body is written in place, front to back: building it elsewhere and copying it over
-// reloads freshly stored bytes, which stalls on store forwarding.
-template <class Unsigned>
-size_t writeFixed(char* out, bool negative, Unsigned scaled, int precision, int width) {
-    const Unsigned unit = static_cast<Unsigned>(kPow10Int[precision]);
+// reloads freshly stored bytes, which stalls on store forwarding. The precision is a template
+// argument so that splitting off the fraction is a multiplication, not a hardware division that
+// took a quarter of the field's time, and the fraction's digit loop unrolls.
+template <int Precision, class Unsigned>
+size_t writeFixed(char* out, bool negative, Unsigned scaled, int width) {
+    constexpr Unsigned unit = static_cast<Unsigned>(kPow10Int[Precision]);
     const Unsigned whole = scaled / unit;
     const int wholeDigits = digitCount(whole);
     const size_t length = (negative ? 1 : 0) + static_cast<size_t>(wholeDigits) +
-                          (precision > 0 ? static_cast<size_t>(precision) + 1 : 0);
+                          (Precision > 0 ? static_cast<size_t>(Precision) + 1 : 0);
     char* p = padField(out, length, width);
     if (negative) *p++ = '-';
     p += wholeDigits;
     digitsBackward(p, whole, wholeDigits);
-    if (precision > 0) {
+    if constexpr (Precision > 0) {
         *p++ = '.';
-        digitsBackward(p + precision, scaled - whole * unit, precision);
+        digitsBackward(p + Precision, scaled - whole * unit, Precision);
     }
-    return static_cast<size_t>(p + precision - out);
+    return static_cast<size_t>(p + Precision - out);
+}
+
+template <class Unsigned>
+size_t writeFixed(char* out, bool negative, Unsigned scaled, int precision, int width) {
+    static_assert(kMaxTracePrecision == 9, "one case per precision");
+    switch (precision) {
+        case 0: return writeFixed<0>(out, negative, scaled, width);
+        case 1: return writeFixed<1>(out, negative, scaled, width);
+        case 2: return writeFixed<2>(out, negative, scaled, width);
+        case 3: return writeFixed<3>(out, negative, scaled, width);
+        case 4: return writeFixed<4>(out, negative, scaled, width);
+        case 5: return writeFixed<5>(out, negative, scaled, width);
+        case 6: return writeFixed<6>(out, negative, scaled, width);
+        case 7: return writeFixed<7>(out, negative, scaled, width);
+        case 8: return writeFixed<8>(out, negative, scaled, width);
+        default: return writeFixed<9>(out, negative, scaled, width);
+    }
 }
 
 size_t writeWord(char* out, bool negative, const char* word, int width) {
@@ -135,7 +154,7 @@ size_t formatInt(char* out, int32_t value, int width) {
     width = std::clamp(width, 0, kMaxTraceWidth);
     // Negating in unsigned arithmetic keeps INT32_MIN defined.
     const uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    return writeFixed(out, value < 0, magnitude, 0, width);
+    return writeFixed<0>(out, value < 0, magnitude, width);
 }
 
 char* TraceLine::room(size_t bytes) {
