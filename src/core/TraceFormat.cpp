@@ -2,6 +2,7 @@
 #include "core/TraceFormat.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -150,7 +151,31 @@ size_t formatFixed(char* out, double value, int width, int precision) {
     return writeFixed(out, negative, n, precision, width);
 }
 
+// "%3d" of every value below 1000, four bytes apart; the three spare bytes at the end let the
+// last entry be read as four bytes too.
+constexpr int kSmallInts = 1000;
+constexpr int kSmallIntWidth = 3;
+constexpr auto kSmallIntText = [] {
+    std::array<char, 4 * kSmallInts + 3> text{};
+    for (int v = 0; v < kSmallInts; ++v) {
+        char* entry = text.data() + 4 * v;
+        entry[0] = v >= 100 ? static_cast<char>('0' + v / 100) : ' ';
+        entry[1] = v >= 10 ? static_cast<char>('0' + v / 10 % 10) : ' ';
+        entry[2] = static_cast<char>('0' + v % 10);
+        entry[3] = ' ';
+    }
+    return text;
+}();
+
 size_t formatInt(char* out, int32_t value, int width) {
+    // Counters and corner numbers are small and at most three wide: the field is the tail of the
+    // value's right-aligned three-character entry, its padding included, copied as one word.
+    if (value >= 0 && value < kSmallInts && width <= kSmallIntWidth) {
+        const int digits = value >= 100 ? 3 : value >= 10 ? 2 : 1;
+        const int length = std::max(digits, width);
+        std::memcpy(out, kSmallIntText.data() + 4 * value + (kSmallIntWidth - length), 4);
+        return static_cast<size_t>(length);
+    }
     width = std::clamp(width, 0, kMaxTraceWidth);
     // Negating in unsigned arithmetic keeps INT32_MIN defined.
     const uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);

@@ -193,6 +193,28 @@ TEST(TraceFormatInt, MatchesPrintfForEdgesAndRandomValues) {
     }
 }
 
+TEST(TraceFormatInt, EveryValueAroundTheThreeDigitShortcutMatchesPrintf) {
+    // Worked by hand: the shortcut's field is the tail of the right-aligned three-character entry.
+    const struct {
+        int32_t value;
+        int width;
+        const char* text;
+    } cases[] = {{0, 0, "0"}, {0, 3, "  0"}, {7, 1, "7"}, {7, 2, " 7"}, {12, 3, " 12"}, {12, 1, "12"},
+                 {999, 2, "999"}, {999, 3, "999"}, {1000, 3, "1000"}, {5, 4, "   5"}, {-5, 3, " -5"}};
+    for (const auto& c : cases) {
+        char got[kMaxFieldBytes];
+        EXPECT_EQ(std::string(got, formatInt(got, c.value, c.width)), c.text) << c.value << " %" << c.width << "d";
+    }
+    // Every value on both sides of the range it covers, at widths inside and beyond three.
+    for (int32_t v = -120; v <= 1100; ++v)
+        for (int width = 0; width <= 5; ++width) {
+            char expected[64];
+            std::snprintf(expected, sizeof expected, "%*d", width, v);
+            char got[kMaxFieldBytes];
+            ASSERT_EQ(std::string(got, formatInt(got, v, width)), expected) << v << " %" << width << "d";
+        }
+}
+
 TEST(TraceLine, Hex8MatchesPrintf) {
     std::mt19937 random(11);
     std::vector<uint32_t> values = {0u, 1u, 0xFu, 0x10u, 0xFFFF7FBFu, 0x80000000u, 0xFFFFFFFFu, 0xABCDEF01u};
