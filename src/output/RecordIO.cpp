@@ -7,15 +7,17 @@
 
 namespace ase2bzm {
 
+// A BZM stream is written by one thread only, in millions of four-byte pieces: they skip stdio's lock,
+// which cost more than the copy. Errors still set the stream's error flag.
 int WriteInt(std::FILE* file, int32_t value) {
     uint32_t v = static_cast<uint32_t>(value);
     unsigned char bytes[4] = {static_cast<unsigned char>(v & 0xFF), static_cast<unsigned char>((v >> 8) & 0xFF),
                               static_cast<unsigned char>((v >> 16) & 0xFF), static_cast<unsigned char>(v >> 24)};
-    return static_cast<int>(std::fwrite(bytes, 4, 1, file));
+    return static_cast<int>(fwrite_unlocked(bytes, 4, 1, file));
 }
 
 int WriteByte(std::FILE* file, int32_t value) {
-    return std::fputc(static_cast<unsigned char>(value & 0xFF), file) == EOF ? 0 : 1;
+    return fputc_unlocked(static_cast<unsigned char>(value & 0xFF), file) == EOF ? 0 : 1;
 }
 
 int WriteFloat(std::FILE* file, double value) {

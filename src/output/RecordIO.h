@@ -27,7 +27,7 @@ constexpr int32_t kTagHAND = MakeTag('H', 'A', 'N', 'D');
 constexpr int32_t kHandDataSize = 8;
 
 // Each returns the number of items written, which no caller needs: write errors surface
-// through ferror on the stream.
+// through ferror on the stream. No other thread may use the stream meanwhile.
 int WriteInt(std::FILE* file, int32_t value);
 int WriteByte(std::FILE* file, int32_t value);
 int WriteFloat(std::FILE* file, double value);
