@@ -1,5 +1,6 @@
 // The recursive BSP build with its stall rule, run on an explicit stack in the same order.
 #include <array>
+#include <string>
 #include <vector>
 
 #include "bsp/BSPNode.h"
@@ -31,6 +32,51 @@ struct BuildStep {
 };
 
 void add(std::atomic<int64_t>& counter, int64_t amount) { counter.fetch_add(amount, std::memory_order_relaxed); }
+
+void raiseTo(std::atomic<int32_t>& counter, int32_t value) {
+    int32_t seen = counter.load(std::memory_order_relaxed);
+    while (value > seen && !counter.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
+    }
+}
+
+// Polygons each child needs for the back subtree to be built on another thread while the front one
+// is: below it, handing a subtree over costs about as much as building it.
+constexpr int kSubtreePolys = 64;
+// Subtrees handed over inside one another at most: each level waits on the stack of the thread that
+// handed it over, and the stack must not grow with the input. Deeper pairs are built one after the other.
+constexpr int kSubtreeNesting = 24;
+
+std::atomic<int> subtreePolys{kSubtreePolys};
+
+void buildSubtree(const BuildStep& first, int nesting, const Cupboard* cupboard);
+
+// Only while no trace is written: a back subtree's trace would have to be held until the front one's
+// is out, and holding it (copied into memory or a temporary file, then again into the trace) costs
+// more than building the two at once saves, on every scene where the trace is most of the run.
+bool pairsAllowed() {
+    const RunContext& r = run();
+    return !(r.verbose && r.logFile != nullptr) && threadCount() > 1;
+}
+
+// The back subtree is built under a stand-in for the run's streams that holds its notices for standard
+// error until the front subtree is done; then they follow the front's, where a build on one thread puts them.
+void buildPair(const BuildStep& front, const BuildStep& back, int nesting, const Cupboard* cupboard) {
+    RunContext& outer = run();
+    std::string heldNotices;
+    RunContext inner = outer;
+    inner.errText = &heldNotices;
+    // Each side names its streams itself: either may run on a thread that was busy with other work.
+    parallelInvoke(
+        [&] {
+            ScopedRunContext scope(outer);
+            buildSubtree(front, nesting + 1, cupboard);
+        },
+        [&] {
+            ScopedRunContext scope(inner);
+            buildSubtree(back, nesting + 1, cupboard);
+        });
+    if (!heldNotices.empty()) errorText(heldNotices.c_str());
+}
 }  // namespace
 
 void BSPNode::releasePolys() {
@@ -45,6 +91,10 @@ void BSPNode::releasePolys() {
     polys = PolyList();
 }
 
+void setSubtreePairPolys(int minimum) { subtreePolys.store(minimum < 1 ? 1 : minimum); }
+
+void resetSubtreePairPolys() { subtreePolys.store(kSubtreePolys); }
+
 // Each node is built front subtree first, then back subtree; a one-sided tree is as deep as it
 // has polygons, so the recursion is kept on the heap. A child is scored as soon as its parent
 // is sorted, while the parent's list is there to score from, and the parent's list goes then:
@@ -52,20 +102,29 @@ void BSPNode::releasePolys() {
 // Scores do not depend on when they are computed, and the trace comes out in the same order.
 void BSPNode::build(int32_t parentInFront, int32_t parentOnFront, int32_t parentOnBack, int32_t parentInBack,
                     const Cupboard* cupboard) {
-    std::vector<BuildStep> stack;
     BuildStats& stats = buildStats();
     computeScores();
-    stack.push_back(BuildStep{this, {parentInFront, parentOnFront, parentOnBack, parentInBack}, nullptr, 1});
     add(stats.input, count());
     add(stats.pending, count());
+    buildSubtree(BuildStep{this, {parentInFront, parentOnFront, parentOnBack, parentInBack}, nullptr, 1}, 0,
+                 cupboard);
+}
+
+namespace {
+// With more than one thread, a node whose two children are both large builds them as a pair (see
+// buildPair) and the walk then goes on with the stack; otherwise the children wait on the stack.
+void buildSubtree(const BuildStep& first, int nesting, const Cupboard* cupboard) {
+    std::vector<BuildStep> stack{first};
+    BuildStats& stats = buildStats();
     while (!stack.empty()) {
         BuildStep step = stack.back();
         stack.pop_back();
         if (step.announce) logf("%s", step.announce);
         BSPNode& node = *step.node;
+        bool pair = false;
+        BuildStep pairFront{}, pairBack{};
         add(stats.nodes, 1);
-        if (step.depth > stats.depth.load(std::memory_order_relaxed))
-            stats.depth.store(step.depth, std::memory_order_relaxed);
+        raiseTo(stats.depth, step.depth);
         add(stats.pending, -node.count());
         node.polys.dump();
         node.chooseSplitter();
@@ -96,19 +155,28 @@ void BSPNode::build(int32_t parentInFront, int32_t parentOnFront, int32_t parent
                 if (front) node.infront->computeScores();
                 if (back) node.inback->computeScores();
             }
-            // Pushed back first so that it runs after the whole front subtree.
-            if (back) {
-                stack.push_back(BuildStep{node.inback.get(), counts, "BSP'ing inback.\n", step.depth + 1});
-                add(stats.pending, node.inback->count());
-            }
-            if (front) {
-                stack.push_back(BuildStep{node.infront.get(), counts, "BSP'ing infront.\n", step.depth + 1});
-                add(stats.pending, node.infront->count());
+            const BuildStep frontStep{node.infront.get(), counts, "BSP'ing infront.\n", step.depth + 1};
+            const BuildStep backStep{node.inback.get(), counts, "BSP'ing inback.\n", step.depth + 1};
+            if (back) add(stats.pending, backCount);
+            if (front) add(stats.pending, frontCount);
+            const int pairPolys = subtreePolys.load(std::memory_order_relaxed);
+            pair = front && back && frontCount >= pairPolys && backCount >= pairPolys && nesting < kSubtreeNesting &&
+                   pairsAllowed();
+            if (pair) {
+                pairFront = frontStep;
+                pairBack = backStep;
+            } else {
+                // Pushed back first so that it runs after the whole front subtree.
+                if (back) stack.push_back(backStep);
+                if (front) stack.push_back(frontStep);
             }
         }
         node.releasePolys();
         node.built = 1;
+        // Both subtrees come next, front first, before anything that waits on the stack.
+        if (pair) buildPair(pairFront, pairBack, nesting, cupboard);
     }
 }
+}  // namespace
 
 }  // namespace ase2bzm

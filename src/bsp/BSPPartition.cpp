@@ -233,7 +233,7 @@ void BSPNode::chooseSplitter() {
         }
     }
     // There is no desktop to show a notice on: the user gets it on standard error.
-    std::fputs("ARSE!\n", stderr);
+    errorText("ARSE!\n");
 }
 
 namespace {

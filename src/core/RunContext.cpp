@@ -1,12 +1,20 @@
-// Run-wide trace settings and the two trace writers.
+// Run-wide trace settings, the per-thread stand-in for them and the trace writers.
 #include "core/RunContext.h"
 
 namespace ase2bzm {
 
+namespace {
+thread_local RunContext* standIn = nullptr;
+}  // namespace
+
 RunContext& run() {
     static RunContext context;
-    return context;
+    return standIn != nullptr ? *standIn : context;
 }
+
+ScopedRunContext::ScopedRunContext(RunContext& context) : saved_(standIn) { standIn = &context; }
+
+ScopedRunContext::~ScopedRunContext() { standIn = saved_; }
 
 void logf(const char* format, ...) {
     RunContext& r = run();
@@ -24,6 +32,14 @@ void outf(const char* format, ...) {
     va_start(args, format);
     std::vfprintf(r.out, format, args);
     va_end(args);
+}
+
+void errorText(const char* text) {
+    RunContext& r = run();
+    if (r.errText != nullptr)
+        r.errText->append(text);
+    else
+        std::fputs(text, stderr);
 }
 
 }  // namespace ase2bzm

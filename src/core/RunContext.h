@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 namespace ase2bzm {
 
@@ -10,13 +11,32 @@ struct RunContext {
     std::FILE* logFile = nullptr;  // "zorvexout.txt" while a conversion runs
     std::FILE* out = stdout;       // progress lines and node dumps
     bool verbose = true;           // set in every run; tests and tools may switch it off
+    // Where notices for standard error go instead, while this context stands in for the run's on
+    // a thread; null: straight to standard error.
+    std::string* errText = nullptr;
 };
 
+// The run's settings, or the context that stands in for them on the calling thread.
 RunContext& run();
+
+// Makes `context` what run() gives on this thread until the guard goes, then the one before:
+// guards nest, and a thread that picks up other work while it waits sets and restores its own.
+class ScopedRunContext {
+public:
+    explicit ScopedRunContext(RunContext& context);
+    ~ScopedRunContext();
+    ScopedRunContext(const ScopedRunContext&) = delete;
+    ScopedRunContext& operator=(const ScopedRunContext&) = delete;
+
+private:
+    RunContext* saved_;
+};
 
 // Formatted trace to the log file; nothing when verbose is off or no log is open.
 void logf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Formatted trace to standard output (the run's `out` stream); nothing when verbose is off.
 void outf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A notice for standard error, kept in order with the trace of the work that raised it.
+void errorText(const char* text);
 
 }  // namespace ase2bzm

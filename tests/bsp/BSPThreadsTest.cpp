@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bsp/BSPNode.h"
+#include "core/RunContext.h"
 #include "core/Threads.h"
 #include "geometry/GeometryFixtures.h"
 #include "support/TestSupport.h"
@@ -41,12 +42,25 @@ struct Built {
 };
 
 // The build's trace, and the sizes of every node's on-plane and leftover lists in front-first order.
-Built buildSoup() {
+// Untraced, the build writes no log, and what it writes to standard error is kept instead.
+Built buildSoup(bool traced = true) {
     BSPNode root;
     fillSoup(root, 150);
-    test::TraceCapture trace;
-    root.build(-1, -1, -1, -1, nullptr);
-    Built b{trace.log(), trace.out(), ""};
+    Built b;
+    if (traced) {
+        test::TraceCapture trace;
+        root.build(-1, -1, -1, -1, nullptr);
+        b.log = trace.log();
+        b.out = trace.out();
+    } else {
+        RunContext& r = run();
+        std::FILE* const savedLog = r.logFile;
+        r.logFile = nullptr;
+        testing::internal::CaptureStderr();
+        root.build(-1, -1, -1, -1, nullptr);
+        b.out = testing::internal::GetCapturedStderr();
+        r.logFile = savedLog;
+    }
     std::vector<const BSPNode*> pending{&root};
     while (!pending.empty()) {
         const BSPNode* node = pending.back();
@@ -76,6 +90,23 @@ TEST(BuildThreads, EveryLoopSharedOutGivesTheBytesOfOneThread) {
     EXPECT_TRUE(four.log == one.log) << "the trace differs";
     EXPECT_EQ(four.out, one.out);
     EXPECT_EQ(four.shape, one.shape);
+}
+
+// Without a trace, subtrees are built in pairs on other threads; forced down to pairs of one polygon,
+// the tree must still come out node for node as on one thread, with any notice in the same place.
+TEST(BuildThreads, SubtreesBuiltInPairsGiveTheTreeOfOneThread) {
+    setThreadCount(1);
+    const Built one = buildSoup(false);
+    setThreadCount(4);
+    setLoopWork(0, 1);
+    setSubtreePairPolys(1);
+    const Built four = buildSoup(false);
+    resetSubtreePairPolys();
+    resetLoopWork();
+    setThreadCount(0);
+    ASSERT_GT(one.shape.size(), 100u);
+    EXPECT_EQ(four.shape, one.shape);
+    EXPECT_EQ(four.out, one.out);
 }
 
 }  // namespace
