@@ -7,7 +7,7 @@
 #
 # BENCH_BUILD (default build-bench), GEN_ASE and GEN_CHAIN (the scene generators) and CORPUS (real
 # exports) may be set in the environment, and BENCH_EXE (see below); BENCH_RUNS (default 3) runs per
-# figure, of which the median is shown, and BENCH_THREADS (default: the cores available) for the
+# figure, of which the median is shown, BENCH_PAIRS (default 21) pairs for the cost of materials, and BENCH_THREADS (default: the cores available) for the
 # all-threads columns. Generated scenes are kept in $BENCH_BUILD/bench-data and made only once.
 set -euo pipefail
 
@@ -118,6 +118,43 @@ measure() {
                (c > 0 ? w / c : 0), rc }'
 }
 
+# One single-threaded run of a converter in an empty folder; prints "wall_s cpu_s", the cpu time to the
+# microsecond (time(1) rounds it to 10 ms, a fifth of the runs measured here).
+timed_once() {
+    local input=$1 dir
+    dir=$(mktemp -d)
+    (
+        cd "$dir"
+        ASE2BZM_THREADS=1 python3 -c '
+import os, resource, subprocess, sys, time
+with open("stdout.txt", "wb") as out, open("stderr.txt", "wb") as err:
+    start = time.perf_counter()
+    subprocess.run([sys.argv[1], sys.argv[2], "out.bzm"], stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+    wall = time.perf_counter() - start
+usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+print(f"{wall:.6f} {usage.ru_utime + usage.ru_stime:.6f}")' "$exe" "$input"
+    )
+    rm -rf "$dir"
+}
+
+# The extra time of the materials scene over the plain chain, from pairs of runs one right after the
+# other (BENCH_PAIRS, default 21): a run of 50 ms moves by more than the tenth being measured when the
+# machine is busy, and the two runs of a pair see the same moment. Medians of the pairs' ratios.
+materials_cost() {
+    local plain=$1 materials=$2 pairs=${BENCH_PAIRS:-21} k a b
+    for ((k = 0; k < pairs; ++k)); do
+        a=$(timed_once "$plain")
+        b=$(timed_once "$materials")
+        printf '%s %s\n' "$a" "$b"
+    done | awk '{ wall[NR] = $3 / $1; cpu[NR] = $4 / $2 }
+        function median(v, n,   i, j, t) {
+            for (i = 2; i <= n; ++i) for (j = i; j > 1 && v[j - 1] > v[j]; --j) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+            return v[int((n + 1) / 2)]
+        }
+        END { printf "   the same from %d pairs of runs side by side: %+.1f%% wall, %+.1f%% cpu (medians of the pair ratios)\n",
+                     NR, (median(wall, NR) - 1) * 100, (median(cpu, NR) - 1) * 100 }'
+}
+
 goals_table() {
     local -a names inputs
     names+=("rooms 20000") && inputs+=("$(scene rooms 20000 4)")
@@ -155,7 +192,9 @@ goals_table() {
         [[ ${names[$i]} == "chain 300" ]] && base_chain=$w1
         if [[ ${names[$i]} == "chain 300, 100000 mtls" ]]; then
             awk -v b="$base_chain" -v m="$w1" 'BEGIN {
-                printf "   100000 materials in front of chain 300: %+.0f%% time on one thread\n", (b > 0 ? (m / b - 1) * 100 : 0) }'
+                printf "   100000 materials in front of chain 300: %+.0f%% time on one thread (the medians above)\n",
+                       (b > 0 ? (m / b - 1) * 100 : 0) }'
+            materials_cost "$(chain 300)" "$input"
         fi
     done
 }
