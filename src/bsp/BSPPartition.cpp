@@ -96,7 +96,8 @@ bool BSPNode::scoreFromParent(long long costLimit) {
 }
 
 namespace {
-// The polygons of a list grouped by the bits of their planes, groups in the order of those bits.
+// The polygons of a list grouped by the bits of their planes; the order of the groups is of no
+// consequence, as each group sets the counters of its own polygons only.
 struct PlaneGroups {
     std::vector<int> members;  // polygon positions, group by group
     std::vector<int> first;    // group g is members[first[g] .. first[g + 1])
@@ -104,30 +105,35 @@ struct PlaneGroups {
 };
 
 PlaneGroups groupByPlane(const PolyList& polys) {
+    // A plane's 16 bytes as two words: equal planes are equal keys, and comparing two words is a few
+    // instructions where an ordering memcmp is a library call on every comparison of the sort.
     struct Key {
-        uint32_t bits[4];
+        uint64_t high, low;
         int position;
+        bool samePlane(const Key& other) const { return high == other.high && low == other.low; }
     };
+    static_assert(sizeof(Plane) == 2 * sizeof(uint64_t));
     std::vector<Key> keys;
     keys.reserve(static_cast<size_t>(polys.count()));
     for (int i = 0; i < polys.count(); ++i) {
         const Poly* p = polys.at(i);
         if (p == nullptr) continue;
         Key k;
-        std::memcpy(k.bits, &p->plane, sizeof k.bits);
+        std::memcpy(&k.high, &p->plane, sizeof k.high);
+        std::memcpy(&k.low, reinterpret_cast<const char*>(&p->plane) + sizeof k.high, sizeof k.low);
         k.position = i;
         keys.push_back(k);
     }
     // Equal bits sort together; ties keep the list order, so the first of a group comes first.
     std::sort(keys.begin(), keys.end(), [](const Key& l, const Key& r) {
-        const int order = std::memcmp(l.bits, r.bits, sizeof l.bits);
-        return order != 0 ? order < 0 : l.position < r.position;
+        if (l.high != r.high) return l.high < r.high;
+        if (l.low != r.low) return l.low < r.low;
+        return l.position < r.position;
     });
     PlaneGroups groups;
     groups.members.reserve(keys.size());
     for (size_t k = 0; k < keys.size(); ++k) {
-        if (k == 0 || std::memcmp(keys[k].bits, keys[k - 1].bits, sizeof keys[k].bits) != 0)
-            groups.first.push_back(static_cast<int>(groups.members.size()));
+        if (k == 0 || !keys[k].samePlane(keys[k - 1])) groups.first.push_back(static_cast<int>(groups.members.size()));
         groups.members.push_back(keys[k].position);
     }
     groups.first.push_back(static_cast<int>(groups.members.size()));
@@ -287,17 +293,19 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
     }
     const bool traced = run().verbose && run().logFile != nullptr;
     std::FILE* const log = traced ? run().logFile : nullptr;
-    auto addCopy = [&](std::unique_ptr<BSPNode>& child, int i, std::unique_ptr<Poly> copy) {
-        PolyList& list = ensure(child);
-        child->originList = &polys;
-        child->origins.push_back(i);
-        list.add(std::move(copy), cupboard);
+    // What each list can receive, from the sides: a list is sized once, when its first polygon comes,
+    // instead of growing (and moving its pointers) a doubling at a time.
+    SideTally bySide{};
+    auto addTo = [&](PolyList& list, std::unique_ptr<Poly> poly, int expected) {
+        if (list.polys.empty()) list.polys.reserve(static_cast<size_t>(expected));
+        list.add(std::move(poly), cupboard);
     };
-    auto addPiece = [&](std::unique_ptr<BSPNode>& child, std::unique_ptr<Poly> piece) {
+    auto addToChild = [&](std::unique_ptr<BSPNode>& child, int origin, std::unique_ptr<Poly> poly, int expected) {
         PolyList& list = ensure(child);
         child->originList = &polys;
-        child->origins.push_back(-1);
-        list.add(std::move(piece), cupboard);
+        if (child->origins.empty()) child->origins.reserve(static_cast<size_t>(expected));
+        child->origins.push_back(origin);
+        addTo(list, std::move(poly), expected);
     };
     // A polygon's side, pieces and trace depend on that polygon alone, so they are made side by side:
     // the sides first, then runs of polygons each traced into its own buffer. The buffers are written
@@ -310,6 +318,10 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
         for (size_t i = from; i < to; ++i)
             if (const Poly* p = polys.at(static_cast<int>(i))) sides[i] = p->classifyAgainst(plane);
     });
+    for (size_t i = 0; i < total; ++i)
+        if (polys.at(static_cast<int>(i)) != nullptr) ++bySide[sides[i]];
+    const int toFront = bySide[xdInFront] + bySide[xdCrossing], toBack = bySide[xdInBack] + bySide[xdCrossing];
+    const int toOnFront = bySide[xdOnFront] + bySide[xdOnEither], toOnBack = bySide[xdOnBack] + bySide[xdOnEither];
     constexpr size_t kBatch = kSortRun * kSortBatchRuns;
     // Made per sort, unlike the list dumps' buffers: a run with splits grows large, and a node is
     // sorted once where its lists are dumped several times.
@@ -360,18 +372,18 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
             const Poly* p = polys.at(i);
             if (p == nullptr) continue;
             switch (sides[batch + j]) {
-                case xdInFront: addCopy(infront, i, p->copy()); break;
-                case xdInBack: addCopy(inback, i, p->copy()); break;
-                case xdOnFront: ensure(onfront).add(p->copy(), cupboard); break;
-                case xdOnBack: ensure(onback).add(p->copy(), cupboard); break;
+                case xdInFront: addToChild(infront, i, p->copy(), toFront); break;
+                case xdInBack: addToChild(inback, i, p->copy(), toBack); break;
+                case xdOnFront: addTo(ensure(onfront), p->copy(), toOnFront); break;
+                case xdOnBack: addTo(ensure(onback), p->copy(), toOnBack); break;
                 case xdOnEither:
-                    ensure(onfront).add(p->copy(), cupboard);
-                    ensure(onback).add(p->copy(), cupboard);
+                    addTo(ensure(onfront), p->copy(), toOnFront);
+                    addTo(ensure(onback), p->copy(), toOnBack);
                     break;
                 case xdCrossing: {
                     Pieces& cut = pieces[j];
-                    if (cut.front->count() >= 3) addPiece(infront, std::move(cut.front));
-                    if (cut.back->count() >= 3) addPiece(inback, std::move(cut.back));
+                    if (cut.front->count() >= 3) addToChild(infront, -1, std::move(cut.front), toFront);
+                    if (cut.back->count() >= 3) addToChild(inback, -1, std::move(cut.back), toBack);
                     cut = Pieces();
                     break;
                 }

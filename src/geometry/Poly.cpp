@@ -11,14 +11,12 @@ namespace ase2bzm {
 
 void Poly::addPoint(const APoint& point) {
     points.push_back(point);
-    cornerText_.reset();
+    cornerText_ = CornerText();
 }
 
-void Poly::computePlane() {
-    if (count() < 3) {
-        plane = Plane(0, 0, 0, 0);
-        return;
-    }
+namespace {
+Plane planeOfCorners(const std::vector<APoint>& points) {
+    if (points.size() < 3) return Plane(0, 0, 0, 0);
     const APoint& p0 = points[0];
     const APoint& p1 = points[1];
     const APoint& p2 = points[2];
@@ -32,17 +30,22 @@ void Poly::computePlane() {
     double ny = static_cast<double>(e1z) * e2x - static_cast<double>(e1x) * e2z;
     double nz = static_cast<double>(e1x) * e2y - static_cast<double>(e1y) * e2x;
     float length = roundToFloat(std::sqrt(nx * nx + ny * ny + nz * nz));
-    if (length == 0) {
-        plane = Plane(0, 0, 1, 0);
-        return;
-    }
+    if (length == 0) return Plane(0, 0, 1, 0);
     float a = roundToFloat(nx / length);
     float b = roundToFloat(ny / length);
     float c = roundToFloat(nz / length);
     double sum = static_cast<double>(a) * p1.x;
     sum = sum + static_cast<double>(b) * p1.y;
     sum = sum + static_cast<double>(c) * p1.z;
-    plane = Plane(a, b, c, roundToFloat(-sum));
+    return Plane(a, b, c, roundToFloat(-sum));
+}
+}  // namespace
+
+void Poly::computePlane() {
+    plane = planeOfCorners(points);
+    // A split piece is dumped once with the plane it was made with and then, scored, with its own at
+    // every node its copies reach: the corner lines stay, the plane line is made once for the new plane.
+    if (cornerText_ && !cornerText_.holdsPlane(plane)) cornerText_ = cornerText_.withPlane(plane);
 }
 
 namespace {
@@ -93,8 +96,8 @@ Side Poly::classifyCorners(const APoint* corners, int n, const Plane& own, const
 std::unique_ptr<Poly> Poly::copy() const { return std::make_unique<Poly>(*this); }
 
 const CornerText& Poly::cornerText() const {
-    if (!cornerText_) cornerText_ = std::make_shared<const CornerText>(points, plane);
-    return *cornerText_;
+    if (!cornerText_) cornerText_ = CornerText(points, plane);
+    return cornerText_;
 }
 
 void Poly::appendDump(TraceLine& line) const {

@@ -49,12 +49,15 @@ public:
     void dump() const;
     // The dump's lines (plane, counters, corners) appended to `line`.
     void appendDump(TraceLine& line) const;
-    // The corners' trace lines, made on first use and shared with copies; adding a corner drops them.
+    // The corners' trace lines, made on first use and shared with copies; adding a corner drops them,
+    // and a new plane gets its own plane line with the same corner lines.
     const CornerText& cornerText() const;
-    void dropCornerText() { cornerText_.reset(); }
+    void dropCornerText() { cornerText_ = CornerText(); }
+    // Lines made elsewhere for exactly these corners and this plane (a split piece's, from its parent's).
+    void setCornerText(CornerText text) { cornerText_ = std::move(text); }
 
 private:
-    mutable std::shared_ptr<const CornerText> cornerText_;
+    mutable CornerText cornerText_;
 };
 
 }  // namespace ase2bzm

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "core/GeomHelpers.h"
@@ -140,6 +141,39 @@ TEST(Dump, WritesTheFixedTextsToTheLog) {
               "    (   1.000,   -2.500, 1000.125) tx( 0.50000,  0.25000), (1.000000, 0.500000, 0.000000)\n"
               "    (123456.500,    0.000,   -0.062) tx(-0.12500, 10.00000), (0.250000, 0.750000, 0.125000)\n");
     EXPECT_EQ(trace.out(), "");
+}
+
+// The corner lines are kept from one dump to the next; the plane line must follow the plane the
+// polygon holds at each dump, bit for bit, while a copy made before keeps the plane it was made with.
+TEST(Dump, PlaneLineFollowsARecomputedPlaneAndCopiesKeepTheirs) {
+    auto p = polyOf({at(2, 0, 0), at(2, 1, 0), at(2, 0, 1)});
+    const std::string corners =
+        "    (   2.000,    0.000,    0.000) tx( 0.00000,  0.00000), (0.000000, 0.000000, 0.000000)\n"
+        "    (   2.000,    1.000,    0.000) tx( 0.00000,  0.00000), (0.000000, 0.000000, 0.000000)\n"
+        "    (   2.000,    0.000,    1.000) tx( 0.00000,  0.00000), (0.000000, 0.000000, 0.000000)\n";
+    const std::string counters = "  InFront:   0, InBack:   0, OnFront:   0, OnBack:   0, Crossing:   0\n";
+    const std::string unset = "  Plane (      0.000,       0.000,       1.000)       0.000\n";
+    // Edges (0, 1, 0) and (0, 0, 1): the normal is (1, 0, 0), and d = -(1 * 2).
+    const std::string own = "  Plane (      1.000,       0.000,       0.000)      -2.000\n";
+    test::TraceCapture trace;
+    p->dump();
+    auto before = p->copy();
+    p->computePlane();
+    p->dump();
+    before->dump();
+    auto after = p->copy();
+    after->dump();
+    EXPECT_EQ(trace.log(), unset + counters + corners + own + counters + corners + unset + counters + corners +
+                               own + counters + corners);
+    // Zero and minus zero are different planes to the trace: a plane in z = 0 has d = -(1 * 0).
+    auto floor = polyOf({at(0, 0, 0), at(1, 0, 0), at(0, 1, 0)});
+    floor->dump();
+    floor->computePlane();
+    floor->dump();
+    EXPECT_NE(trace.log().find("  Plane (      0.000,       0.000,       1.000)       0.000\n" + counters),
+              std::string::npos);
+    EXPECT_NE(trace.log().find("  Plane (      0.000,       0.000,       1.000)      -0.000\n" + counters),
+              std::string::npos);
 }
 
 TEST(Dump, SilentWhenVerboseIsOff) {
