@@ -44,7 +44,7 @@ struct Open {
 class Converter {
 public:
     Converter(ZertexList* vertices, ZertexList* planes, GStringList* strings, const Cupboard* cupboard)
-        : vertices_(vertices), planes_(planes), strings_(strings), cupboard_(cupboard) {}
+        : planes_(planes), emitter_(vertices, strings, cupboard) {}
 
     std::unique_ptr<Node> Run(BSPNode& root) {
         std::unique_ptr<Node> result;
@@ -125,7 +125,7 @@ private:
     std::unique_ptr<Node> Emit(std::unique_ptr<PolyList>& list) {
         if (!list) return nullptr;
         emittedSinceHandBack_ += list->count();
-        return CreateBZM(*list, vertices_, planes_, strings_, cupboard_);
+        return emitter_.Emit(*list);
     }
 
     // A plane node over one polygon list, on the plane of the list's first polygon; none without that plane.
@@ -204,10 +204,8 @@ private:
         if (usable) *done.result = std::move(done.node);
     }
 
-    ZertexList* vertices_;
     ZertexList* planes_;
-    GStringList* strings_;
-    const Cupboard* cupboard_;
+    PolyEmitter emitter_;
     std::vector<Open> open_;
     long long emittedSinceHandBack_ = 0;
 };

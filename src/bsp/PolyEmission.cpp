@@ -1,9 +1,13 @@
 // Emission of a polygon list as Node5/Node81F pairs, and the plane pool entry of a list's plane.
 #include "bsp/PolyEmission.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/RunContext.h"
+#include "core/Threads.h"
+#include "core/TraceFormat.h"
 #include "geometry/PolyList.h"
 #include "nodes/Node4.h"
 #include "nodes/Node5.h"
@@ -30,57 +34,126 @@ uint32_t colourChannel(float component) {
 // packed as the material colours are: red 191 in the lowest byte, green 127, blue 255, opaque.
 constexpr uint32_t kNoMaterialColour = 0xFFFF7FBFu;
 
-int32_t polygonColour(const Poly& poly, const Cupboard* cupboard) {
-    const Material* m = cupboard ? cupboard->find(poly.materialRef, poly.subMaterial) : nullptr;
+int32_t polygonColour(const Material* m) {
     if (m == nullptr) return static_cast<int32_t>(kNoMaterialColour);
     uint32_t colour = 0xFF000000u | (colourChannel(m->blue()) << 16) | (colourChannel(m->green()) << 8) |
                       colourChannel(m->red());
     return static_cast<int32_t>(colour);
 }
 
-std::unique_ptr<Node5> polygonNodePair(const Poly& poly, ZertexList* vertices, GStringList* strings,
-                                       const Cupboard* cupboard, Node81F** polygonOut) {
+// Pairs formatted into one buffer at a time, this many in a run, and runs a batch written at a time.
+constexpr size_t kDumpRun = 64;
+constexpr size_t kDumpBatchRuns = 64;
+// Formatting a pair's dump costs about as much as this many polygon classifications.
+constexpr size_t kPairDumpWork = 64;
+
+}  // namespace
+
+PolyEmitter::PolyEmitter(ZertexList* vertices, GStringList* strings, const Cupboard* cupboard)
+    : vertices_(vertices), strings_(strings), cupboard_(cupboard), buffers_(kDumpBatchRuns) {}
+
+PolyEmitter::~PolyEmitter() = default;
+
+// Neighbouring polygons mostly share their material, so the look of the last one is kept: the
+// cupboard, the string table and its hash of a possibly long name are asked once per change.
+const PolyEmitter::Look& PolyEmitter::LookOf(const Poly& poly) {
+    if (look_.known && look_.materialRef == poly.materialRef && look_.subMaterial == poly.subMaterial) return look_;
+    look_.known = true;
+    look_.materialRef = poly.materialRef;
+    look_.subMaterial = poly.subMaterial;
+    const Material* m = cupboard_ ? cupboard_->find(poly.materialRef, poly.subMaterial) : nullptr;
+    look_.colour = polygonColour(m);
+    // The material's own text, taken up to a zero byte as its C string would be: no copy per polygon.
+    const std::string_view texture = m ? m->texture() : std::string_view("0");
+    look_.stringId = strings_->Add(texture.substr(0, texture.find('\0')));
+    const GString* s = strings_->Get(look_.stringId);
+    look_.hasText = s != nullptr;
+    look_.text = s ? std::string_view(s->text) : std::string_view();
+    return look_;
+}
+
+std::unique_ptr<Node5> PolyEmitter::Pair(const Poly& poly) {
     auto group = std::make_unique<Node5>();
     auto polygon = std::make_unique<Node81F>();
-    const int32_t colour = polygonColour(poly, cupboard);
-    polygon->colour = colour;
+    const Look& look = LookOf(poly);
+    polygon->colour = look.colour;
     // Sized once: grown a corner at a time, a triangle's list would keep room for four.
     polygon->corners.reserve(poly.points.size());
     for (const APoint& p : poly.points) {
-        int position = vertices->AddVertex(p.x, p.y, p.z);
-        polygon->AddCorner(position, -1, colour, -1, p.u, p.v);
+        int position = vertices_->AddVertex(p.x, p.y, p.z);
+        polygon->AddCorner(position, -1, look.colour, -1, p.u, p.v);
     }
-    // The material's own text, taken up to a zero byte as its C string would be: no copy per polygon.
-    const Material* m = cupboard ? cupboard->find(poly.materialRef, poly.subMaterial) : nullptr;
-    const std::string_view texture = m ? m->texture() : std::string_view("0");
-    int id = strings->Add(texture.substr(0, texture.find('\0')));
     group->kind = 5;
-    group->stringid = id;
+    group->stringid = look.stringId;
     group->classid = poly.displayClass;
-    if (const GString* s = strings->Get(id)) group->SetText(s->text);
-    *polygonOut = polygon.get();
+    if (look.hasText) group->SetText(look.text);
     group->a = std::move(polygon);
-    group->Dump();
     return group;
+}
+
+namespace {
+
+// The dump of one pair in a group: the pair as its own dump shows it, then the polygon once more,
+// copied rather than formatted twice. `polygon` is scratch room.
+void appendGroupedPair(const Node5& pair, TraceLine& line, TraceLine& polygon) {
+    pair.AppendDump(line);
+    polygon.clear();
+    static_cast<const Node81F&>(*pair.a).AppendDump(polygon);
+    line.appendText(polygon.view()).appendText("N*!F: \n").appendText(polygon.view());
 }
 
 }  // namespace
 
-std::unique_ptr<Node> CreateBZM(const PolyList& list, ZertexList* vertices, ZertexList*, GStringList* strings,
-                                const Cupboard* cupboard) {
-    outf("PolyList::CreateBZM.  Number of polys: %4d\n", list.count());
+std::unique_ptr<Node> PolyEmitter::Emit(const PolyList& list) {
+    RunContext& r = run();
+    const bool dumping = r.verbose && r.out != nullptr;
+    if (dumping) {
+        TraceLine head;
+        head.appendText("PolyList::CreateBZM.  Number of polys: ").appendInt(list.count(), 4).appendText("\n");
+        head.write(r.out);
+    }
     if (list.count() == 0) return nullptr;
-    Node81F* polygon = nullptr;
-    if (list.count() == 1) return polygonNodePair(*list.polys[0], vertices, strings, cupboard, &polygon);
+    if (list.count() == 1) {
+        std::unique_ptr<Node5> pair = Pair(*list.polys[0]);
+        pair->Dump();
+        return pair;
+    }
     auto group = std::make_unique<Node4>();
+    // The pools take the polygons in list order; only then are the dumps formatted, side by side.
+    pairs_.clear();
     for (const auto& poly : list.polys) {
         if (!poly) continue;
-        auto pair = polygonNodePair(*poly, vertices, strings, cupboard, &polygon);
-        outf("N*!F: \n");
-        polygon->Dump();
+        std::unique_ptr<Node5> pair = Pair(*poly);
+        pairs_.push_back(pair.get());
         group->AddChild(std::move(pair));
     }
+    if (dumping) DumpGroup();
     return group;
+}
+
+// Runs of pairs are formatted side by side into their own buffers, which are written in list
+// order a batch at a time, so that a long list's dump is never held whole.
+void PolyEmitter::DumpGroup() {
+    const size_t n = pairs_.size();
+    for (size_t batch = 0; batch < n; batch += kDumpRun * kDumpBatchRuns) {
+        const size_t runs = std::min(kDumpBatchRuns, (n - batch + kDumpRun - 1) / kDumpRun);
+        parallelForWork(runs, kDumpRun * kPairDumpWork, [&](size_t from, size_t to) {
+            TraceLine polygon;
+            for (size_t k = from; k < to; ++k) {
+                TraceLine& buffer = buffers_[k];
+                buffer.clear();
+                const size_t first = batch + k * kDumpRun;
+                for (size_t i = first; i < std::min(n, first + kDumpRun); ++i)
+                    appendGroupedPair(*pairs_[i], buffer, polygon);
+            }
+        });
+        for (size_t k = 0; k < runs; ++k) buffers_[k].write(run().out);
+    }
+}
+
+std::unique_ptr<Node> CreateBZM(const PolyList& list, ZertexList* vertices, ZertexList*, GStringList* strings,
+                                const Cupboard* cupboard) {
+    return PolyEmitter(vertices, strings, cupboard).Emit(list);
 }
 
 int planeIndex(PolyList& list, ZertexList* planes) {

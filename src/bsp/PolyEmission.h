@@ -1,17 +1,58 @@
 // Emission of a polygon list as polygon nodes, and the plane pool entry of a list's plane.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace ase2bzm {
 
 class Cupboard;
 class GStringList;
 class Node;
+class Node5;
+class Poly;
 class PolyList;
+class TraceLine;
 class ZertexList;
 
-// Emission as primitive nodes: null, a Node5 for one polygon, a Node4 for more.
+// Emits polygon lists as primitive nodes, one list after another into the same pools: null for an
+// empty list, a Node5 over a Node81F for one polygon, a Node4 of those for more. The vertex and
+// string pools take the polygons in list order, as the dumps on the run's output show them.
+class PolyEmitter {
+public:
+    PolyEmitter(ZertexList* vertices, GStringList* strings, const Cupboard* cupboard);
+    ~PolyEmitter();
+    PolyEmitter(const PolyEmitter&) = delete;
+    PolyEmitter& operator=(const PolyEmitter&) = delete;
+
+    std::unique_ptr<Node> Emit(const PolyList& list);
+
+private:
+    // What a polygon's material gives its nodes.
+    struct Look {
+        bool known = false;
+        int32_t materialRef = 0;
+        int32_t subMaterial = 0;
+        int32_t colour = 0;
+        int32_t stringId = 0;
+        bool hasText = false;
+        std::string_view text;  // the string table's
+    };
+    const Look& LookOf(const Poly& poly);
+    std::unique_ptr<Node5> Pair(const Poly& poly);
+    void DumpGroup();
+
+    ZertexList* vertices_;
+    GStringList* strings_;
+    const Cupboard* cupboard_;
+    Look look_;
+    std::vector<const Node5*> pairs_;  // the pairs of the group being emitted
+    std::vector<TraceLine> buffers_;   // kept with the room they grew to, from one group to the next
+};
+
+// One list through an emitter of its own.
 std::unique_ptr<Node> CreateBZM(const PolyList& list, ZertexList* vertices, ZertexList* planes, GStringList* strings,
                                 const Cupboard* cupboard);
 // The plane pool position of the list's first polygon's plane, recomputed first; -1 when there is

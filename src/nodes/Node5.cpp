@@ -41,14 +41,18 @@ void Node5::WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList*, 
 int Node5::DumpOne(DumpStyle) {
     RunContext& context = run();
     if (context.verbose && context.out != nullptr) {
-        // The text up to a zero byte, as printing its C string would show it.
-        const std::string_view shown = hasText ? text.substr(0, text.find('\0')) : std::string_view();
         TraceLine line;
-        line.appendText("[0x  5]: string id: ").appendInt(stringid, 4).appendText(", '").appendText(shown);
-        line.appendText("', class :").appendInt(classid, 4).appendText("\n");
+        AppendDump(line);
         line.write(context.out);
     }
     return 1;
+}
+
+void Node5::AppendDump(TraceLine& line) const {
+    // The text up to a zero byte, as printing its C string would show it.
+    const std::string_view shown = hasText ? text.substr(0, text.find('\0')) : std::string_view();
+    line.appendText("[0x  5]: string id: ").appendInt(stringid, 4).appendText(", '").appendText(shown);
+    line.appendText("', class :").appendInt(classid, 4).appendText("\n");
 }
 
 void Node5::RegisterOwnString(GStringList* strings) {

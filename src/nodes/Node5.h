@@ -7,6 +7,8 @@
 
 namespace ase2bzm {
 
+class TraceLine;
+
 class Node5 : public Node {
 public:
     Node5() {
@@ -34,6 +36,8 @@ public:
                     std::vector<ChildRef>& children) override;
     void WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) override;
     int DumpOne(DumpStyle style) override;
+    // The node's own dump line, appended to `line`: what DumpOne prints.
+    void AppendDump(TraceLine& line) const;
     void RegisterOwnString(GStringList* strings) override;
     Node* PassesLinesTo() override { return a.get(); }
 };

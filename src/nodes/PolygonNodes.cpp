@@ -82,6 +82,12 @@ int Node81F::DumpOne(DumpStyle) {
     if (!context.verbose || context.out == nullptr) return 0;
     // Every emitted polygon is dumped once or twice: it skips printf and goes out in one write.
     TraceLine line;
+    AppendDump(line);
+    line.write(context.out);
+    return 0;
+}
+
+void Node81F::AppendDump(TraceLine& line) const {
     line.appendText("[0x81F]: col 0x").appendHex8(static_cast<uint32_t>(colour)).appendText(", ");
     line.appendInt(items, 3).appendText(" vertices\n");
     int i = 0;
@@ -91,8 +97,6 @@ int Node81F::DumpOne(DumpStyle) {
         line.appendText(")\n");
     }
     line.appendText("\n");
-    line.write(context.out);
-    return 0;
 }
 
 int Node820::DumpOne(DumpStyle) {

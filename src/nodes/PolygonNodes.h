@@ -7,6 +7,8 @@
 
 namespace ase2bzm {
 
+class TraceLine;
+
 struct Corner {
     double tx = 0;
     double ty = 0;  // as the builder gave it, unflipped; as read for nodes read from a file
@@ -43,6 +45,8 @@ class Node81F : public PolygonNode {
 public:
     Node81F() : PolygonNode(0x81F, false, true) {}
     int DumpOne(DumpStyle style) override;
+    // The node's dump lines, appended to `line`: what DumpOne prints.
+    void AppendDump(TraceLine& line) const;
 };
 
 class Node820 : public PolygonNode {

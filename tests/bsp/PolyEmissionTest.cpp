@@ -1,11 +1,13 @@
 // Emission of polygon lists as polygon nodes, their pools and traces, and the plane of a list.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <string>
 
 #include "bsp/PolyEmission.h"
+#include "core/Threads.h"
 #include "geometry/GeometryFixtures.h"
 #include "geometry/PolyList.h"
 #include "nodes/Node4.h"
@@ -186,6 +188,55 @@ TEST(CreateBZM, SeveralPolygonsGroupUnderANode4AndShareCornersAndNames) {
                                stoneA + "N*!F: \n" + stoneA +
                                "[0x  5]: string id:    0, 'stone', class :   7\n" + stoneB + "N*!F: \n" + stoneB +
                                "[0x  5]: string id:    6, '0', class :   2\n" + bare + "N*!F: \n" + bare);
+}
+
+// A group longer than one batch of formatted runs, with the material changing along it: the dump
+// must keep list order, whatever thread formats which run, and every pair its own material.
+TEST(CreateBZM, LongGroupDumpsInListOrderOnAnyNumberOfThreads) {
+    Cupboard cupboard;
+    test::addMaterial(cupboard, 1, 0, "stone", 1, 0.5f, 0);
+    constexpr int kPolygons = 4096 + 70;
+    // Every third polygon has no material: it names "0" (id 0, met first), the others "stone" (id 2).
+    std::string expected = "PolyList::CreateBZM.  Number of polys: " + std::to_string(kPolygons) + "\n";
+    for (int i = 0; i < kPolygons; ++i) {
+        const bool bare = i % 3 == 0;
+        char line[128];
+        std::snprintf(line, sizeof line, "[0x  5]: string id: %4d, '%s', class :%4d\n", bare ? 0 : 2,
+                      bare ? "0" : "stone", i % 5);
+        std::string polygon;
+        char head[64];
+        std::snprintf(head, sizeof head, "[0x81F]: col 0x%08X,   3 vertices\n", bare ? 0xFFFF7FBFu : 0xFF007FFFu);
+        polygon += head;
+        for (int k = 0; k < 3; ++k) {
+            char corner[64];
+            std::snprintf(corner, sizeof corner, "[%4d]: vtx: %6d, tx,ty: (%4.2f, %4.2f)\n", k, 3 * i + k, 0.25 * k,
+                          0.5);
+            polygon += corner;
+        }
+        polygon += "\n";
+        expected += line + polygon + "N*!F: \n" + polygon;
+    }
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        PolyList list;
+        for (int i = 0; i < kPolygons; ++i) {
+            const auto x = static_cast<float>(i);
+            auto p = test::polyOf({APoint(x, 0, 0, 0, 0.5f, 0, 0, 0), APoint(x, 1, 0, 0.25f, 0.5f, 0, 0, 0),
+                                   APoint(x, 0, 1, 0.5f, 0.5f, 0, 0, 0)});
+            list.add(i % 3 == 0 ? withMaterial(std::move(p), 9, 0, i % 5) : withMaterial(std::move(p), 1, 0, i % 5));
+        }
+        Pools pools;
+        setThreadCount(threads);
+        setLoopWork(0, 1);  // every run of pairs a task of its own
+        test::TraceCapture trace;
+        auto node = CreateBZM(list, &pools.vertices, &pools.planes, &pools.strings, &cupboard);
+        resetLoopWork();
+        setThreadCount(0);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(pools.vertices.Count(), 3 * kPolygons);
+        EXPECT_EQ(pools.strings.count(), 2);
+        EXPECT_TRUE(trace.out() == expected) << "the dump differs";
+    }
 }
 
 TEST(CreateBZM, ColourPacksRedLowestAndClampsEachChannel) {
