@@ -40,6 +40,28 @@ void Poly::split(const Plane& splitter, Poly& front, Poly& back, TraceLine* trac
     auto note = [&](std::string_view text) {
         if (trace != nullptr) trace->appendText(text);
     };
+    // With a trace the pieces get their corner lines here: a corner of this polygon keeps its line,
+    // and a crossing point, which both pieces get, is formatted once. Pieces that come with corners
+    // of their own make their lines when first dumped.
+    CornerText::Builder frontLines, backLines;
+    TraceLine crossingLine;
+    const CornerText* text = trace != nullptr ? &cornerText() : nullptr;
+    const bool piecesLines = text != nullptr && front.points.empty() && back.points.empty();
+    auto addCorner = [&](Poly& piece, CornerText::Builder& lines, int i) {
+        piece.addPoint(points[i]);
+        if (piecesLines) lines.addLine(text->corner(i));
+    };
+    auto addCrossing = [&](const APoint& from, const APoint& to) {
+        const auto x = splitter.intersectSegment(from, to);
+        if (!x) return;
+        front.addPoint(*x);
+        back.addPoint(*x);
+        if (!piecesLines) return;
+        crossingLine.clear();
+        CornerText::formatCorner(crossingLine, *x);
+        frontLines.addLine(crossingLine.view());
+        backLines.addLine(crossingLine.view());
+    };
     const int n = count();
     if (trace != nullptr) {
         TraceLine& line = *trace;
@@ -55,52 +77,50 @@ void Poly::split(const Plane& splitter, Poly& front, Poly& back, TraceLine* trac
         Side side2 = splitter.classifyPoint(next);
         if (trace != nullptr) {
             TraceLine& line = *trace;
-            const CornerText& text = cornerText();
             line.appendText("Points ").appendInt(i, 3).appendText(" & ").appendInt(nextIndex, 4).appendText(":\n");
-            line.appendText(text.corner(i)).appendText(text.corner(nextIndex));
+            line.appendText(text->corner(i)).appendText(text->corner(nextIndex));
             line.appendText("Side1: ").appendInt(side1).appendText(" (").appendText(splitSideName(side1));
             line.appendText(")\nSide2: ").appendInt(side2).appendText(" (").appendText(splitSideName(side2));
             line.appendText(")\n");
         }
         if (side1 == xdInBack && side2 == xdInFront) {
             note("Crossing back to front, adding to inback & adding crossing point.\n");
-            back.addPoint(cur);
-            if (auto x = splitter.intersectSegment(cur, next)) {
-                front.addPoint(*x);
-                back.addPoint(*x);
-            }
+            addCorner(back, backLines, i);
+            addCrossing(cur, next);
         } else if (side1 == xdInBack && side2 == xdInBack) {
             note("Segment all on back, adding to inback.\n");
-            back.addPoint(cur);
+            addCorner(back, backLines, i);
         } else if (side1 == xdInFront && side2 == xdInFront) {
             note("Segment all on front, adding to infront.\n");
-            front.addPoint(cur);
+            addCorner(front, frontLines, i);
         } else if (side1 == xdInFront && side2 == xdInBack) {
             note("Crossing front to back, adding to infront & adding crossing point.\n");
-            front.addPoint(cur);
-            if (auto x = splitter.intersectSegment(cur, next)) {
-                front.addPoint(*x);
-                back.addPoint(*x);
-            }
+            addCorner(front, frontLines, i);
+            addCrossing(cur, next);
         } else if (side1 == xdInBack && side2 == xdOnEither) {
             note("Back to On, adding to inback.\n");
-            back.addPoint(cur);
+            addCorner(back, backLines, i);
         } else if (side1 == xdInFront && side2 == xdOnEither) {
             note("Front to On, adding to infront.\n");
-            front.addPoint(cur);
+            addCorner(front, frontLines, i);
         } else if (side1 == xdOnEither && side2 == xdInBack) {
             note("On to Back, adding to both.\n");
-            front.addPoint(cur);
-            back.addPoint(cur);
+            addCorner(front, frontLines, i);
+            addCorner(back, backLines, i);
         } else if (side1 == xdOnEither && side2 == xdInFront) {
             note("On to Front, adding to both.\n");
-            front.addPoint(cur);
-            back.addPoint(cur);
+            addCorner(front, frontLines, i);
+            addCorner(back, backLines, i);
         } else {
             note("On to On, adding to both.\n");
-            front.addPoint(cur);
-            back.addPoint(cur);
+            addCorner(front, frontLines, i);
+            addCorner(back, backLines, i);
         }
+    }
+    // Last: adding a corner drops a polygon's lines.
+    if (piecesLines) {
+        front.setCornerText(frontLines.finish(front.plane));
+        back.setCornerText(backLines.finish(back.plane));
     }
 }
 

@@ -93,6 +93,38 @@ TEST(Split, TwoCornersInFrontTraceEveryEdge) {
     EXPECT_EQ(source.count(), 3);
 }
 
+// A traced split gives the pieces their corner lines from the source's and the crossing points'; each
+// piece must dump its own corners, in its own order, with the plane it holds at the time.
+TEST(Split, TracedPiecesDumpTheirOwnCornersThenTheirComputedPlane) {
+    Poly source;
+    source.addPoint(APoint(0, 0, 1, 0, 0, 1, 0, 0));   // A, in front
+    source.addPoint(APoint(2, 0, 1, 1, 0, 0, 1, 0));   // B, in front
+    source.addPoint(APoint(0, 0, -1, 0, 1, 0, 0, 1));  // C, behind
+    Poly front, back;
+    {
+        test::TraceCapture trace;
+        source.split(Plane(0, 0, 1, 0), front, back);
+    }
+    const std::string a = "    (   0.000,    0.000,    1.000) tx( 0.00000,  0.00000), (1.000000, 0.000000, 0.000000)\n";
+    const std::string b = "    (   2.000,    0.000,    1.000) tx( 1.00000,  0.00000), (0.000000, 1.000000, 0.000000)\n";
+    const std::string c = "    (   0.000,    0.000,   -1.000) tx( 0.00000,  1.00000), (0.000000, 0.000000, 1.000000)\n";
+    // X1 halfway from B to C, X2 halfway from C to A, every attribute interpolated.
+    const std::string x1 = "    (   1.000,    0.000,    0.000) tx( 0.50000,  0.50000), (0.000000, 0.500000, 0.500000)\n";
+    const std::string x2 = "    (   0.000,    0.000,    0.000) tx( 0.00000,  0.50000), (0.500000, 0.000000, 0.500000)\n";
+    const std::string unset = "  Plane (      0.000,       0.000,       1.000)       0.000\n";
+    const std::string zeros = "  InFront:   0, InBack:   0, OnFront:   0, OnBack:   0, Crossing:   0\n";
+    // From A, B and X1: edges (2, 0, 0) and (1, 0, -1) give the normal (-0, 2, 0), so a is -0, and
+    // d = -(-0 * 2 + 1 * 0 + 0 * 1) = -0.
+    const std::string frontPlane = "  Plane (     -0.000,       1.000,       0.000)      -0.000\n";
+    test::TraceCapture trace;
+    front.dump();
+    back.dump();
+    front.computePlane();
+    front.dump();
+    EXPECT_EQ(trace.log(), unset + zeros + a + b + x1 + x2 + unset + zeros + x1 + c + x2 + frontPlane + zeros + a + b +
+                               x1 + x2);
+}
+
 struct SplitCase {
     const char* name;
     std::vector<APoint> corners;
