@@ -26,6 +26,98 @@ namespace {
 
 bool finitePoint(float x, float y, float z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 
+// What the scan does for a keyword; Other for every word it drops with the rest of its line.
+enum class Keyword : uint8_t {
+    Other,
+    SceneAmbientStatic,
+    MaterialCount,
+    NumSubMtls,
+    CollisionVolumes,
+    Material,
+    MaterialDiffuse,
+    SubMaterial,
+    Bitmap,
+    GeomObject,
+    MeshVertex,
+    MeshFace,
+    MeshTVert,
+    MeshTFace,
+    MeshFaceMap,
+    MeshFaceMapVert,
+    MeshFaceNormal,
+    MaterialRef,
+    WireframeColor,
+    LineObject,
+    LineColor,
+    DisplayClass,
+    CollisionPlanes,
+    CollisionPlane,
+    ShapeVertexCount,
+    ShapeVertexKnot,
+    ShapeVertexInterp,
+};
+
+// The whole word must match: by its length first, then against the few keywords of that length.
+Keyword classify(std::string_view word) {
+    switch (word.size()) {
+        case 6:
+            if (word == "BITMAP") return Keyword::Bitmap;
+            break;
+        case 8:
+            if (word == "MATERIAL") return Keyword::Material;
+            break;
+        case 9:
+            if (word == "MESH_FACE") return Keyword::MeshFace;
+            if (word == "LINECOLOR") return Keyword::LineColor;
+            break;
+        case 10:
+            if (word == "NUMSUBMTLS") return Keyword::NumSubMtls;
+            if (word == "GEOMOBJECT") return Keyword::GeomObject;
+            if (word == "MESH_TVERT") return Keyword::MeshTVert;
+            if (word == "MESH_TFACE") return Keyword::MeshTFace;
+            if (word == "LINEOBJECT") return Keyword::LineObject;
+            break;
+        case 11:
+            if (word == "SUBMATERIAL") return Keyword::SubMaterial;
+            if (word == "MESH_VERTEX") return Keyword::MeshVertex;
+            break;
+        case 12:
+            if (word == "MESH_FACEMAP") return Keyword::MeshFaceMap;
+            if (word == "MATERIAL_REF") return Keyword::MaterialRef;
+            break;
+        case 13:
+            if (word == "DISPLAY_CLASS") return Keyword::DisplayClass;
+            break;
+        case 14:
+            if (word == "MATERIAL_COUNT") return Keyword::MaterialCount;
+            break;
+        case 15:
+            if (word == "MESH_FACENORMAL") return Keyword::MeshFaceNormal;
+            if (word == "WIREFRAME_COLOR") return Keyword::WireframeColor;
+            if (word == "COLLISION_PLANE") return Keyword::CollisionPlane;
+            break;
+        case 16:
+            if (word == "MATERIAL_DIFFUSE") return Keyword::MaterialDiffuse;
+            if (word == "MESH_FACEMAPVERT") return Keyword::MeshFaceMapVert;
+            if (word == "COLLISION_PLANES") return Keyword::CollisionPlanes;
+            break;
+        case 17:
+            if (word == "COLLISION_VOLUMES") return Keyword::CollisionVolumes;
+            if (word == "SHAPE_VERTEXCOUNT") return Keyword::ShapeVertexCount;
+            if (word == "SHAPE_VERTEX_KNOT") return Keyword::ShapeVertexKnot;
+            break;
+        case 19:
+            if (word == "SHAPE_VERTEX_INTERP") return Keyword::ShapeVertexInterp;
+            break;
+        case 20:
+            if (word == "SCENE_AMBIENT_STATIC") return Keyword::SceneAmbientStatic;
+            break;
+        default:
+            break;
+    }
+    return Keyword::Other;
+}
+
 class Parser {
 public:
     Parser(AseInput& in, ParsedScene& out, int displayClass) : in_(in), out_(out), displayClass_(displayClass) {}
@@ -49,10 +141,17 @@ public:
 
 private:
     void registerMaterial() {
-        if (material_) {
-            out_.cupboard->add(std::move(*material_));
-            material_.reset();
+        if (materialOpen_) {
+            out_.cupboard->add(std::move(material_));
+            materialOpen_ = false;
         }
+    }
+
+    void openMaterial(int32_t number, int32_t subNumber) {
+        material_ = Material{};
+        material_.number = number;
+        material_.subNumber = subNumber;
+        materialOpen_ = true;
     }
 
     // A segment with a non-finite end is left out; its ends still chain to the neighbouring segments.
@@ -116,7 +215,9 @@ private:
     AseInput& in_;
     ParsedScene& out_;
     int displayClass_;  // given to each face read; *DISPLAY_CLASS changes it for the faces after it
-    std::optional<Material> material_;  // the block being read, registered when the next one begins
+    // The block being read while `materialOpen_`, registered when the next one begins.
+    Material material_;
+    bool materialOpen_ = false;
     int materialCounter_ = -2;
     int subMaterialCounter_ = -2;
     // The object of the last GEOMOBJECT, already in the scene; none before the first.
@@ -138,131 +239,166 @@ private:
 };
 
 void Parser::keyword(std::string_view word) {
-    if (word == "SCENE_AMBIENT_STATIC") {
-        scanFloat(in_);
-        scanFloat(in_);
-        scanFloat(in_);
-    } else if (word == "MATERIAL_COUNT" || word == "NUMSUBMTLS" || word == "COLLISION_VOLUMES") {
-        scanInt(in_);
-        skipLine(in_);
-    } else if (word == "MATERIAL") {
-        registerMaterial();
-        materialCounter_ = materialCounter_ == -2 ? 0 : materialCounter_ + 1;
-        material_.emplace();
-        material_->number = materialCounter_;
-        skipLine(in_);
-        subMaterialCounter_ = -1;
-    } else if (word == "MATERIAL_DIFFUSE") {
-        float r = scanFloat(in_);
-        float g = scanFloat(in_);
-        float b = scanFloat(in_);
-        if (material_) material_->setColour(r, g, b);
-        skipLine(in_);
-    } else if (word == "SUBMATERIAL") {
-        registerMaterial();
-        ++subMaterialCounter_;
-        material_.emplace();
-        material_->subNumber = subMaterialCounter_;
-        material_->number = materialCounter_;
-        skipLine(in_);
-    } else if (word == "BITMAP") {
-        std::string text = scanText(in_);
-        if (material_) material_->setTexture(std::move(text));
-        skipLine(in_);
-    } else if (word == "GEOMOBJECT") {
-        lineMode_ = false;
-        if (material_) {
+    switch (classify(word)) {
+        case Keyword::SceneAmbientStatic:
+            scanFloat(in_);
+            scanFloat(in_);
+            scanFloat(in_);
+            break;
+        case Keyword::MaterialCount:
+        case Keyword::NumSubMtls:
+        case Keyword::CollisionVolumes:
+            scanInt(in_);
+            skipLine(in_);
+            break;
+        case Keyword::Material:
+            registerMaterial();
+            materialCounter_ = materialCounter_ == -2 ? 0 : materialCounter_ + 1;
+            openMaterial(materialCounter_, -1);
+            skipLine(in_);
+            subMaterialCounter_ = -1;
+            break;
+        case Keyword::MaterialDiffuse: {
+            float r = scanFloat(in_);
+            float g = scanFloat(in_);
+            float b = scanFloat(in_);
+            if (materialOpen_) material_.setColour(r, g, b);
+            skipLine(in_);
+            break;
+        }
+        case Keyword::SubMaterial:
             registerMaterial();
             ++subMaterialCounter_;
+            openMaterial(materialCounter_, subMaterialCounter_);
+            skipLine(in_);
+            break;
+        case Keyword::Bitmap: {
+            std::string text = scanText(in_);
+            if (materialOpen_) material_.setTexture(std::move(text));
+            skipLine(in_);
+            break;
         }
-        skipLine(in_);
-        mesh_ = &out_.scene->add(GeomObject{});
-        faceMapCounter_ = 0;
-        faceMapVertexCounter_ = 0;
-    } else if (word == "MESH_VERTEX") {
-        if (lineMode_) {
+        case Keyword::GeomObject:
+            lineMode_ = false;
+            if (materialOpen_) {
+                registerMaterial();
+                ++subMaterialCounter_;
+            }
+            skipLine(in_);
+            mesh_ = &out_.scene->add(GeomObject{});
+            faceMapCounter_ = 0;
+            faceMapVertexCounter_ = 0;
+            break;
+        case Keyword::MeshVertex:
+            if (lineMode_) {
+                readPoint(true);
+            } else {
+                // A braced list reads its fields in the order written, whether or not a mesh takes the record.
+                const Vertex v{.index = scanInt(in_), .x = scanFloat(in_), .y = scanFloat(in_), .z = scanFloat(in_)};
+                if (mesh_) mesh_->addVertex(v);
+            }
+            break;
+        case Keyword::MeshFace:
+            faceLine();
+            break;
+        case Keyword::MeshTVert: {
+            const TVertex t{.index = scanInt(in_), .u = scanFloat(in_), .v = scanFloat(in_), .w = scanFloat(in_)};
+            if (mesh_) mesh_->addTVertex(t);
+            break;
+        }
+        case Keyword::MeshTFace: {
+            const TFace t{.index = scanInt(in_), .a = scanInt(in_), .b = scanInt(in_), .c = scanInt(in_)};
+            if (mesh_) mesh_->addTFace(t);
+            break;
+        }
+        case Keyword::MeshFaceMap: {
+            const int32_t first = faceMapVertexCounter_;
+            if (mesh_) mesh_->addTFace(TFace{.index = faceMapCounter_, .a = first, .b = first + 1, .c = first + 2});
+            ++faceMapCounter_;
+            skipLine(in_);
+            break;
+        }
+        case Keyword::MeshFaceMapVert: {
+            const TVertex t{
+                .index = faceMapVertexCounter_, .u = scanFloat(in_), .v = scanFloat(in_), .w = scanFloat(in_)};
+            ++faceMapVertexCounter_;
+            skipLine(in_);
+            if (mesh_) mesh_->addTVertex(t);
+            break;
+        }
+        case Keyword::MeshFaceNormal: {
+            const Normal n{.index = scanInt(in_), .x = scanFloat(in_), .y = scanFloat(in_), .z = scanFloat(in_)};
+            if (mesh_) mesh_->addNormal(n);
+            skipLine(in_);
+            break;
+        }
+        case Keyword::MaterialRef: {
+            int value = scanInt(in_);
+            if (mesh_) mesh_->setMaterialRef(value);
+            skipLine(in_);
+            break;
+        }
+        case Keyword::WireframeColor:
+            lineRed_ = scanFloat(in_);
+            lineGreen_ = scanFloat(in_);
+            lineBlue_ = scanFloat(in_);
+            if (mesh_) mesh_->setColour(lineRed_, lineGreen_, lineBlue_);
+            skipLine(in_);
+            break;
+        case Keyword::LineObject:
+            lineMode_ = true;
+            hasPrevious_ = false;
+            break;
+        case Keyword::LineColor:
+            lineRed_ = scanFloat(in_);
+            lineGreen_ = scanFloat(in_);
+            lineBlue_ = scanFloat(in_);
+            skipLine(in_);
+            break;
+        case Keyword::DisplayClass:
+            displayClass_ = scanInt(in_);
+            skipLine(in_);
+            break;
+        case Keyword::CollisionPlanes:
+            planesRemaining_ = scanInt(in_);
+            skipLine(in_);
+            noteVolumeLeftOut();
+            volumeDeclared_ = planesRemaining_;
+            ++volumeNumber_;
+            pendingVolume_.emplace();
+            volume_ = &*pendingVolume_;
+            break;
+        case Keyword::CollisionPlane: {
+            int number = scanInt(in_);
+            float a = scanFloat(in_);
+            float b = scanFloat(in_);
+            float c = scanFloat(in_);
+            float d = scanFloat(in_);
+            skipLine(in_);
+            planesRemaining_ = static_cast<int32_t>(static_cast<uint32_t>(planesRemaining_) - 1u);
+            if (volume_) volume_->Add(VolumePlane{.a = a, .b = b, .c = c, .d = d, .number = number});
+            // Planes beyond the announced count join the volume already handed over.
+            if (planesRemaining_ <= 0 && pendingVolume_) {
+                volume_ = &out_.collisions->Add(std::move(*pendingVolume_));
+                pendingVolume_.reset();
+            }
+            break;
+        }
+        case Keyword::ShapeVertexCount:
+            skipLine(in_);
+            lineMode_ = true;
+            hasPrevious_ = false;
+            break;
+        case Keyword::ShapeVertexKnot:
+        case Keyword::ShapeVertexInterp:
+            lineMode_ = true;
             readPoint(true);
-        } else {
-            // A braced list reads its fields in the order written, whether or not a mesh takes the record.
-            const Vertex v{.index = scanInt(in_), .x = scanFloat(in_), .y = scanFloat(in_), .z = scanFloat(in_)};
-            if (mesh_) mesh_->addVertex(v);
-        }
-    } else if (word == "MESH_FACE") {
-        faceLine();
-    } else if (word == "MESH_TVERT") {
-        const TVertex t{.index = scanInt(in_), .u = scanFloat(in_), .v = scanFloat(in_), .w = scanFloat(in_)};
-        if (mesh_) mesh_->addTVertex(t);
-    } else if (word == "MESH_TFACE") {
-        const TFace t{.index = scanInt(in_), .a = scanInt(in_), .b = scanInt(in_), .c = scanInt(in_)};
-        if (mesh_) mesh_->addTFace(t);
-    } else if (word == "MESH_FACEMAP") {
-        const int32_t first = faceMapVertexCounter_;
-        if (mesh_) mesh_->addTFace(TFace{.index = faceMapCounter_, .a = first, .b = first + 1, .c = first + 2});
-        ++faceMapCounter_;
-        skipLine(in_);
-    } else if (word == "MESH_FACEMAPVERT") {
-        const TVertex t{.index = faceMapVertexCounter_, .u = scanFloat(in_), .v = scanFloat(in_), .w = scanFloat(in_)};
-        ++faceMapVertexCounter_;
-        skipLine(in_);
-        if (mesh_) mesh_->addTVertex(t);
-    } else if (word == "MESH_FACENORMAL") {
-        const Normal n{.index = scanInt(in_), .x = scanFloat(in_), .y = scanFloat(in_), .z = scanFloat(in_)};
-        if (mesh_) mesh_->addNormal(n);
-        skipLine(in_);
-    } else if (word == "MATERIAL_REF") {
-        int value = scanInt(in_);
-        if (mesh_) mesh_->setMaterialRef(value);
-        skipLine(in_);
-    } else if (word == "WIREFRAME_COLOR") {
-        lineRed_ = scanFloat(in_);
-        lineGreen_ = scanFloat(in_);
-        lineBlue_ = scanFloat(in_);
-        if (mesh_) mesh_->setColour(lineRed_, lineGreen_, lineBlue_);
-        skipLine(in_);
-    } else if (word == "LINEOBJECT") {
-        lineMode_ = true;
-        hasPrevious_ = false;
-    } else if (word == "LINECOLOR") {
-        lineRed_ = scanFloat(in_);
-        lineGreen_ = scanFloat(in_);
-        lineBlue_ = scanFloat(in_);
-        skipLine(in_);
-    } else if (word == "DISPLAY_CLASS") {
-        displayClass_ = scanInt(in_);
-        skipLine(in_);
-    } else if (word == "COLLISION_PLANES") {
-        planesRemaining_ = scanInt(in_);
-        skipLine(in_);
-        noteVolumeLeftOut();
-        volumeDeclared_ = planesRemaining_;
-        ++volumeNumber_;
-        pendingVolume_.emplace();
-        volume_ = &*pendingVolume_;
-    } else if (word == "COLLISION_PLANE") {
-        int number = scanInt(in_);
-        float a = scanFloat(in_);
-        float b = scanFloat(in_);
-        float c = scanFloat(in_);
-        float d = scanFloat(in_);
-        skipLine(in_);
-        planesRemaining_ = static_cast<int32_t>(static_cast<uint32_t>(planesRemaining_) - 1u);
-        if (volume_) volume_->Add(VolumePlane{.a = a, .b = b, .c = c, .d = d, .number = number});
-        // Planes beyond the announced count join the volume already handed over.
-        if (planesRemaining_ <= 0 && pendingVolume_) {
-            volume_ = &out_.collisions->Add(std::move(*pendingVolume_));
-            pendingVolume_.reset();
-        }
-    } else if (word == "SHAPE_VERTEXCOUNT") {
-        skipLine(in_);
-        lineMode_ = true;
-        hasPrevious_ = false;
-    } else if (word == "SHAPE_VERTEX_KNOT" || word == "SHAPE_VERTEX_INTERP") {
-        lineMode_ = true;
-        readPoint(true);
-    } else {
-        // MESH_NUMVERTEX, MESH_NUMFACES, MESH_NUMTVERTEX, MESH_NUMTVFACES, MESH_NUMCVERTEX,
-        // MESH_VERTEXNORMAL and every unknown word: the rest of the line is dropped.
-        skipLine(in_);
+            break;
+        case Keyword::Other:
+            // MESH_NUMVERTEX, MESH_NUMFACES, MESH_NUMTVERTEX, MESH_NUMTVFACES, MESH_NUMCVERTEX,
+            // MESH_VERTEXNORMAL and every unknown word: the rest of the line is dropped.
+            skipLine(in_);
+            break;
     }
 }
 

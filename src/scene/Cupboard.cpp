@@ -15,10 +15,11 @@ constexpr int64_t kRunSlotsPerMaterial = 2;
 constexpr int64_t kRunSlotsSlack = 16;
 }  // namespace
 
-Material& Cupboard::add(Material material) {
-    if (blocks_.empty() || blocks_.back().size() == kBlockSize) blocks_.emplace_back().reserve(kBlockSize);
-    Material& stored = blocks_.back().emplace_back(std::move(material));
+Material& Cupboard::addIndexed(Material&& material) {
+    if ((count_ & (kBlockSize - 1)) == 0) blocks_.push_back(std::make_unique<Material[]>(kBlockSize));
     const int32_t position = count_++;
+    Material& stored = slot(position);
+    stored = std::move(material);
     if (!ordered_) {
         indexByMaps(stored);
     } else if (!extendRuns(stored, position)) {
@@ -59,8 +60,7 @@ void Cupboard::indexByMaps(const Material& material) {
 void Cupboard::switchToMaps() {
     ordered_ = false;
     starts_ = {};
-    for (const std::vector<Material>& block : blocks_)
-        for (const Material& m : block) indexByMaps(m);
+    for (int32_t position = 0; position < count_; ++position) indexByMaps(stored(position));
 }
 
 // Every polygon copy at every BSP node looks its material up, so this must not scan the list.
@@ -98,8 +98,7 @@ std::string Cupboard::textureName(int number, int subNumber) const {
 }
 
 void Cupboard::reduceTextureNames() {
-    for (std::vector<Material>& block : blocks_)
-        for (Material& m : block) m.reduceTextureName();
+    for (int32_t position = 0; position < count_; ++position) slot(position).reduceTextureName();
 }
 
 }  // namespace ase2bzm
