@@ -77,6 +77,7 @@ public:
                 case Fill::Done: break;
             }
         }
+        emitter_.Flush();
         return result;
     }
 
@@ -133,8 +134,9 @@ private:
         node->Slot(slot) = Emit(list);
         node->plane = planeIndex(*list, planes_);
         list.reset();
-        if (node->plane == -1) return nullptr;
-        return node;
+        if (node->plane != -1) return node;
+        emitter_.Flush();  // the dumps of the nodes dropped here are still pending
+        return nullptr;
     }
 
     // Converts a node without children of its own at once; opens the others.
@@ -151,13 +153,13 @@ private:
         logf("## %4d %4d %4d %4d ##\n", F, OF, OB, B);
 
         if (!F && !OF && !OB && !B) {
-            outf("@@ type null\n");
+            emitter_.Say("@@ type null\n");
             result = nullptr;
             Release(bsp);
             return;
         }
         if (OF && !OB && !F && !B) {
-            outf("@@ type 6\n");
+            emitter_.Say("@@ type 6\n");
             result = OnPlaneOnly(std::make_unique<Node6>(), 0, bsp.onfront);
             Release(bsp);
             return;
@@ -166,19 +168,19 @@ private:
             // A lone on-back group becomes a Node9 holding only its in-plane slot, not the Node6 that the trace
             // line names: that is how BZM files carry it. Its plane is the group's own, not the splitter, so the
             // polygons lie on it facing with it.
-            outf("@@ type 6, reversed\n");
+            emitter_.Say("@@ type 6, reversed\n");
             result = OnPlaneOnly(std::make_unique<Node9>(), 1, bsp.onback);
             Release(bsp);
             return;
         }
         if (!OF && !OB) {
-            outf("@@ type B\n");
+            emitter_.Say("@@ type B\n");
             open_.push_back(Open{&bsp, std::make_unique<NodeB>(), kFillB, &result});
         } else if (OB) {
-            outf("@@ type 8\n");
+            emitter_.Say("@@ type 8\n");
             open_.push_back(Open{&bsp, std::make_unique<Node8>(), kFill8, &result});
         } else {
-            outf("@@ type 9\n");
+            emitter_.Say("@@ type 9\n");
             open_.push_back(Open{&bsp, std::make_unique<Node9>(), kFill9, &result});
         }
     }
@@ -201,7 +203,10 @@ private:
             node.plane = -1;  // a Node8 with polygons facing against its plane only
         }
         Release(bsp);
-        if (usable) *done.result = std::move(done.node);
+        if (usable)
+            *done.result = std::move(done.node);
+        else
+            emitter_.Flush();  // before the nodes dropped with done.node, whose dumps are still pending
     }
 
     ZertexList* planes_;

@@ -41,16 +41,22 @@ int32_t polygonColour(const Material* m) {
     return static_cast<int32_t>(colour);
 }
 
-// Pairs formatted into one buffer at a time, this many in a run, and runs a batch written at a time.
+// Pending pieces formatted into one buffer at a time, this many in a run, and runs a batch written
+// at a time; a batch's worth of pairs waits at most, so the output is never held whole.
 constexpr size_t kDumpRun = 64;
 constexpr size_t kDumpBatchRuns = 64;
+constexpr size_t kDumpBatch = kDumpRun * kDumpBatchRuns;
 // Formatting a pair's dump costs about as much as this many polygon classifications.
 constexpr size_t kPairDumpWork = 64;
 
 }  // namespace
 
 PolyEmitter::PolyEmitter(ZertexList* vertices, GStringList* strings, const Cupboard* cupboard)
-    : vertices_(vertices), strings_(strings), cupboard_(cupboard), buffers_(kDumpBatchRuns) {}
+    : vertices_(vertices),
+      strings_(strings),
+      cupboard_(cupboard),
+      dumping_(run().verbose && run().out != nullptr),
+      buffers_(kDumpBatchRuns) {}
 
 PolyEmitter::~PolyEmitter() = default;
 
@@ -91,51 +97,61 @@ std::unique_ptr<Node5> PolyEmitter::Pair(const Poly& poly) {
     return group;
 }
 
-namespace {
-
-// The dump of one pair in a group: the pair as its own dump shows it, then the polygon once more,
-// copied rather than formatted twice. `polygon` is scratch room.
-void appendGroupedPair(const Node5& pair, TraceLine& line, TraceLine& polygon) {
-    pair.AppendDump(line);
-    polygon.clear();
-    static_cast<const Node81F&>(*pair.a).AppendDump(polygon);
-    line.appendText(polygon.view()).appendText("N*!F: \n").appendText(polygon.view());
+void PolyEmitter::Say(std::string_view text) {
+    if (!dumping_ || text.empty()) return;
+    if (pending_.empty() || pending_.back().form != Form::Text)
+        pending_.push_back(Pending{Form::Text, nullptr, said_.size(), said_.size()});
+    said_.append(text);
+    pending_.back().end = said_.size();
 }
 
-}  // namespace
+void PolyEmitter::Queue(Form form, const Node5* pair) {
+    if (!dumping_) return;
+    pending_.push_back(Pending{form, pair, 0, 0});
+    if (++pendingPairs_ >= kDumpBatch) Flush();
+}
 
 std::unique_ptr<Node> PolyEmitter::Emit(const PolyList& list) {
-    RunContext& r = run();
-    const bool dumping = r.verbose && r.out != nullptr;
-    if (dumping) {
+    if (dumping_) {
         TraceLine head;
         head.appendText("PolyList::CreateBZM.  Number of polys: ").appendInt(list.count(), 4).appendText("\n");
-        head.write(r.out);
+        Say(head.view());
     }
     if (list.count() == 0) return nullptr;
     if (list.count() == 1) {
         std::unique_ptr<Node5> pair = Pair(*list.polys[0]);
-        pair->Dump();
+        Queue(Form::Single, pair.get());
         return pair;
     }
     auto group = std::make_unique<Node4>();
-    // The pools take the polygons in list order; only then are the dumps formatted, side by side.
-    pairs_.clear();
     for (const auto& poly : list.polys) {
         if (!poly) continue;
         std::unique_ptr<Node5> pair = Pair(*poly);
-        pairs_.push_back(pair.get());
+        Queue(Form::Grouped, pair.get());
         group->AddChild(std::move(pair));
     }
-    if (dumping) DumpGroup();
     return group;
 }
 
-// Runs of pairs are formatted side by side into their own buffers, which are written in list
-// order a batch at a time, so that a long list's dump is never held whole.
-void PolyEmitter::DumpGroup() {
-    const size_t n = pairs_.size();
-    for (size_t batch = 0; batch < n; batch += kDumpRun * kDumpBatchRuns) {
+namespace {
+
+// A pair's dump: its own line, then its polygon's lines; in a group the polygon's lines follow once
+// more, copied rather than formatted twice. `polygon` is scratch room.
+void appendPair(const Node5& pair, bool grouped, TraceLine& line, TraceLine& polygon) {
+    pair.AppendDump(line);
+    polygon.clear();
+    static_cast<const Node81F&>(*pair.a).AppendDump(polygon);
+    line.appendText(polygon.view());
+    if (grouped) line.appendText("N*!F: \n").appendText(polygon.view());
+}
+
+}  // namespace
+
+// Runs of pending pieces are formatted side by side into their own buffers, which are written in
+// order a batch at a time.
+void PolyEmitter::Flush() {
+    const size_t n = pending_.size();
+    for (size_t batch = 0; batch < n; batch += kDumpBatch) {
         const size_t runs = std::min(kDumpBatchRuns, (n - batch + kDumpRun - 1) / kDumpRun);
         parallelForWork(runs, kDumpRun * kPairDumpWork, [&](size_t from, size_t to) {
             TraceLine polygon;
@@ -143,17 +159,28 @@ void PolyEmitter::DumpGroup() {
                 TraceLine& buffer = buffers_[k];
                 buffer.clear();
                 const size_t first = batch + k * kDumpRun;
-                for (size_t i = first; i < std::min(n, first + kDumpRun); ++i)
-                    appendGroupedPair(*pairs_[i], buffer, polygon);
+                for (size_t i = first; i < std::min(n, first + kDumpRun); ++i) {
+                    const Pending& piece = pending_[i];
+                    if (piece.form == Form::Text)
+                        buffer.appendText(std::string_view(said_).substr(piece.begin, piece.end - piece.begin));
+                    else
+                        appendPair(*piece.pair, piece.form == Form::Grouped, buffer, polygon);
+                }
             }
         });
         for (size_t k = 0; k < runs; ++k) buffers_[k].write(run().out);
     }
+    pending_.clear();
+    pendingPairs_ = 0;
+    said_.clear();
 }
 
 std::unique_ptr<Node> CreateBZM(const PolyList& list, ZertexList* vertices, ZertexList*, GStringList* strings,
                                 const Cupboard* cupboard) {
-    return PolyEmitter(vertices, strings, cupboard).Emit(list);
+    PolyEmitter emitter(vertices, strings, cupboard);
+    std::unique_ptr<Node> node = emitter.Emit(list);
+    emitter.Flush();
+    return node;
 }
 
 int planeIndex(PolyList& list, ZertexList* planes) {

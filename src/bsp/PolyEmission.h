@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,11 @@ class ZertexList;
 // Emits polygon lists as primitive nodes, one list after another into the same pools: null for an
 // empty list, a Node5 over a Node81F for one polygon, a Node4 of those for more. The vertex and
 // string pools take the polygons in list order, as the dumps on the run's output show them.
+//
+// The dumps are formatted later than the pools are filled, many pairs side by side, so the
+// emitter holds the run's output of the conversion: every other text meant for it between two
+// lists goes through Say, and Flush writes what is pending. Until Flush, the emitted nodes must
+// stay as they are.
 class PolyEmitter {
 public:
     PolyEmitter(ZertexList* vertices, GStringList* strings, const Cupboard* cupboard);
@@ -28,6 +34,9 @@ public:
     PolyEmitter& operator=(const PolyEmitter&) = delete;
 
     std::unique_ptr<Node> Emit(const PolyList& list);
+    // A text for the run's output, after everything emitted so far.
+    void Say(std::string_view text);
+    void Flush();
 
 private:
     // What a polygon's material gives its nodes.
@@ -40,19 +49,29 @@ private:
         bool hasText = false;
         std::string_view text;  // the string table's
     };
+    // One piece of the pending output: a text of `said_`, or the dump of a pair, alone or in a group.
+    enum class Form : uint8_t { Text, Single, Grouped };
+    struct Pending {
+        Form form;
+        const Node5* pair;  // null for a text
+        size_t begin, end;  // the text's bytes in `said_`
+    };
     const Look& LookOf(const Poly& poly);
     std::unique_ptr<Node5> Pair(const Poly& poly);
-    void DumpGroup();
+    void Queue(Form form, const Node5* pair);
 
     ZertexList* vertices_;
     GStringList* strings_;
     const Cupboard* cupboard_;
+    bool dumping_;
     Look look_;
-    std::vector<const Node5*> pairs_;  // the pairs of the group being emitted
-    std::vector<TraceLine> buffers_;   // kept with the room they grew to, from one group to the next
+    std::vector<Pending> pending_;
+    size_t pendingPairs_ = 0;
+    std::string said_;
+    std::vector<TraceLine> buffers_;  // kept with the room they grew to, from one flush to the next
 };
 
-// One list through an emitter of its own.
+// One list through an emitter of its own, its dump written at once.
 std::unique_ptr<Node> CreateBZM(const PolyList& list, ZertexList* vertices, ZertexList* planes, GStringList* strings,
                                 const Cupboard* cupboard);
 // The plane pool position of the list's first polygon's plane, recomputed first; -1 when there is

@@ -269,6 +269,8 @@ TEST(ToNodes, FirstPolygonWithoutAPlaneDropsThePlaneNode) {
         test::TraceCapture trace;
         EXPECT_EQ(convert(node, pools), nullptr);
         EXPECT_EQ(linesStartingWith(trace.out(), {"@@"}).at(0), rows[row]);
+        // What was converted for the dropped node is still dumped, the group of two with it.
+        EXPECT_EQ(linesStartingWith(trace.out(), {"N*!F"}).size(), 2u);
     }
 }
 
