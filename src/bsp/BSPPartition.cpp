@@ -1,5 +1,6 @@
 // Scoring a BSP node's polygons against each other, choosing its splitter and sorting its polygons.
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,49 +31,98 @@ BSPNode::~BSPNode() {
     }
 }
 
-// A copy has the corners, hence the recomputed plane, of the parent polygon it copies, so its
-// relation to any other copy is what it was in the parent: its counters in this node are the
-// parent's, less the polygons that went elsewhere, plus the split pieces. Worth it when the
-// partition sent most polygons one way, as in one-sided trees.
-bool BSPNode::scoreFromParent() { return scoreFromParent(static_cast<long long>(polys.count()) * polys.count()); }
+namespace {
+// Temporary vectors of the per-node steps, kept by each thread from one node to the next: a build
+// scores and sorts thousands of small nodes, and each made and freed its vectors every time. A
+// lease takes a spare (or a new one) and gives it back emptied, so a call that runs inside another
+// on the same thread simply takes another. Large ones are freed, not kept.
+template <class T>
+class Scratch {
+public:
+    Scratch() {
+        std::vector<std::unique_ptr<T>>& pool = spares();
+        if (pool.empty()) {
+            item_ = std::make_unique<T>();
+        } else {
+            item_ = std::move(pool.back());
+            pool.pop_back();
+        }
+    }
+    ~Scratch() {
+        item_->clear();
+        if (item_->capacity() > kKeptCapacity) return;
+        try {
+            spares().push_back(std::move(item_));
+        } catch (...) {  // not kept, then: freed with the lease
+        }
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    T& operator*() { return *item_; }
+    T* operator->() { return item_.get(); }
 
-bool BSPNode::scoreFromParent(long long costLimit) {
+private:
+    static constexpr size_t kKeptCapacity = size_t{1} << 16;
+    static std::vector<std::unique_ptr<T>>& spares() {
+        thread_local std::vector<std::unique_ptr<T>> pool;
+        return pool;
+    }
+    std::unique_ptr<T> item_;
+};
+
+// How a child filled by its parent's sort differs from the parent's list: the parent's polygons it
+// has no copy of, and its own split pieces.
+struct ParentDelta {
+    Scratch<std::vector<int>> removed;  // positions in the parent's list
+    Scratch<std::vector<int>> pieces;   // positions in the child's list
+    long long cost = 0;                 // classifications that scoring from the delta takes
+};
+
+// False when the child's list is not its parent's copies and pieces as the sort left them.
+bool findParentDelta(const PolyList& polys, const PolyList* originList, const std::vector<int>& origins,
+                     ParentDelta& delta) {
     const int n = polys.count();
     if (originList == nullptr || origins.size() != static_cast<size_t>(n)) return false;
     const int parentCount = originList->count();
-    std::vector<char> kept(static_cast<size_t>(parentCount), 0);
-    std::vector<int> pieces;
+    Scratch<std::vector<char>> kept;
+    kept->assign(static_cast<size_t>(parentCount), 0);
     long long copies = 0;
     for (int i = 0; i < n; ++i) {
         const int o = origins[i];
         if (polys.at(i) == nullptr) return false;
         if (o < 0) {
-            pieces.push_back(i);
+            delta.pieces->push_back(i);
             continue;
         }
-        if (o >= parentCount || kept[o] || originList->at(o) == nullptr) return false;
+        if (o >= parentCount || (*kept)[o] || originList->at(o) == nullptr) return false;
         const Plane& mine = polys.at(i)->plane;
         const Plane& theirs = originList->at(o)->plane;
         if (std::memcmp(&mine, &theirs, sizeof(Plane)) != 0) return false;
-        kept[o] = 1;
+        (*kept)[o] = 1;
         ++copies;
     }
-    std::vector<int> removed;
     for (int o = 0; o < parentCount; ++o)
-        if (!kept[o]) removed.push_back(o);
-    const long long incremental =
-        copies * static_cast<long long>(removed.size() + pieces.size()) + static_cast<long long>(pieces.size()) * n;
-    if (incremental >= costLimit) return false;
+        if (!(*kept)[o]) delta.removed->push_back(o);
+    delta.cost = copies * static_cast<long long>(delta.removed->size() + delta.pieces->size()) +
+                 static_cast<long long>(delta.pieces->size()) * n;
+    return true;
+}
 
-    // Each polygon's counters are its own integer sums: any split over threads gives the same.
-    std::vector<const Poly*> gone, added, all;
-    for (int o : removed) gone.push_back(originList->at(o));
-    for (int j : pieces) added.push_back(polys.at(j));
-    const CornerBlock goneBlock(gone), addedBlock(added);
+// A copy has the corners, hence the recomputed plane, of the parent polygon it copies, so its
+// relation to any other copy is what it was in the parent: its counters in this node are the
+// parent's, less the polygons that went elsewhere, plus the split pieces.
+void scoreFromDelta(PolyList& polys, const PolyList& originList, const std::vector<int>& origins,
+                    ParentDelta& delta) {
+    const int n = polys.count();
+    Scratch<std::vector<const Poly*>> gone, added;
+    for (int o : *delta.removed) gone->push_back(originList.at(o));
+    for (int j : *delta.pieces) added->push_back(polys.at(j));
+    const CornerBlock goneBlock(*gone), addedBlock(*added);
     std::optional<CornerBlock> allBlock;
-    if (!pieces.empty()) allBlock.emplace(polys);
-    const size_t perPolygon = removed.size() + pieces.size() + 1;
-    parallelForWork(static_cast<size_t>(n), perPolygon, [&](size_t from, size_t to) {
+    if (!delta.pieces->empty()) allBlock.emplace(polys);
+    // Each polygon's counters are its own integer sums: any split over threads gives the same.
+    const size_t perPolygon = delta.removed->size() + delta.pieces->size() + 1;
+    const auto body = [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             Poly& p = *polys.at(static_cast<int>(i));
             SideTally change{};
@@ -91,7 +141,19 @@ bool BSPNode::scoreFromParent(long long costLimit) {
             p.onBack += change[xdOnBack];
             p.crossing += change[xdCrossing];
         }
-    });
+    };
+    // By reference: a std::function holding the lambda itself would allocate on every call.
+    parallelForWork(static_cast<size_t>(n), perPolygon, std::ref(body));
+}
+}  // namespace
+
+// Worth it when the partition sent most polygons one way, as in one-sided trees.
+bool BSPNode::scoreFromParent() { return scoreFromParent(static_cast<long long>(polys.count()) * polys.count()); }
+
+bool BSPNode::scoreFromParent(long long costLimit) {
+    ParentDelta delta;
+    if (!findParentDelta(polys, originList, origins, delta) || delta.cost >= costLimit) return false;
+    scoreFromDelta(polys, *originList, origins, delta);
     return true;
 }
 
@@ -147,7 +209,7 @@ void scoreByPlane(PolyList& polys, const PlaneGroups& groups) {
     const CornerBlock block(polys);
     // Groups touch disjoint polygons and the block is only read: any split over threads gives the same.
     const size_t perGroup = static_cast<size_t>(polys.count()) + 1;
-    parallelForWork(static_cast<size_t>(groups.count()), perGroup, [&](size_t from, size_t to) {
+    const auto body = [&](size_t from, size_t to) {
         for (size_t g = from; g < to; ++g) {
             const Plane splitter = polys.at(groups.members[groups.first[g]])->plane;
             const SideTally tally = block.tally(splitter);
@@ -162,7 +224,8 @@ void scoreByPlane(PolyList& polys, const PlaneGroups& groups) {
                 p.crossing = tally[xdCrossing] - own[xdCrossing];
             }
         }
-    });
+    };
+    parallelForWork(static_cast<size_t>(groups.count()), perGroup, std::ref(body));
 }
 }  // namespace
 
@@ -177,17 +240,26 @@ void BSPNode::computeScores() {
     // and the parent's own polygons all had theirs computed (or copied so) when it was scored:
     // only split pieces and polygons from elsewhere need it.
     const bool copiesKnown = originList != nullptr && origins.size() == static_cast<size_t>(n);
-    parallelForWork(static_cast<size_t>(n), kPlaneWork, [&](size_t from, size_t to) {
+    const auto body = [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i)
             if (Poly* p = polys.at(static_cast<int>(i)); p && !(copiesKnown && origins[i] >= 0)) p->computePlane();
-    });
+    };
+    parallelForWork(static_cast<size_t>(n), kPlaneWork, std::ref(body));
     // Chosen by the number of polygon classifications each way needs. Scoring from the parent
     // needs every polygon present, and then there is at least one plane group: scoring by plane
     // costs at least 2n, so below that the parent's counters win without sorting the planes.
-    if (n > 0 && scoreFromParent(2LL * n)) return;
+    ParentDelta delta;
+    const bool fromParent = n > 0 && findParentDelta(polys, originList, origins, delta);
+    if (fromParent && delta.cost < 2LL * n) {
+        scoreFromDelta(polys, *originList, origins, delta);
+        return;
+    }
     const PlaneGroups groups = groupByPlane(polys);
     const long long byPlane = static_cast<long long>(groups.count()) * n + n;
-    if (scoreFromParent(byPlane)) return;
+    if (fromParent && delta.cost < byPlane) {
+        scoreFromDelta(polys, *originList, origins, delta);
+        return;
+    }
     scoreByPlane(polys, groups);
 }
 
@@ -313,11 +385,14 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
     // held whole. Every allocation that outlives the sort (copies, pieces) is made by this thread, as
     // before: blocks from the other threads' heaps would be scattered over as many arenas.
     const size_t total = static_cast<size_t>(n);
-    std::vector<Side> sides(total, xdInFront);
-    parallelForWork(total, kSidePolygonWork, [&](size_t from, size_t to) {
+    Scratch<std::vector<Side>> sidesLease;
+    std::vector<Side>& sides = *sidesLease;
+    sides.assign(total, xdInFront);
+    const auto classify = [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i)
             if (const Poly* p = polys.at(static_cast<int>(i))) sides[i] = p->classifyAgainst(plane);
-    });
+    };
+    parallelForWork(total, kSidePolygonWork, std::ref(classify));
     for (size_t i = 0; i < total; ++i)
         if (polys.at(static_cast<int>(i)) != nullptr) ++bySide[sides[i]];
     const int toFront = bySide[xdInFront] + bySide[xdCrossing], toBack = bySide[xdInBack] + bySide[xdCrossing];
@@ -329,7 +404,9 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
     struct Pieces {
         std::unique_ptr<Poly> front, back;
     };
-    std::vector<Pieces> pieces(std::min(total, kBatch));
+    Scratch<std::vector<Pieces>> piecesLease;
+    std::vector<Pieces>& pieces = *piecesLease;
+    pieces.resize(std::min(total, kBatch));
     for (size_t batch = 0; batch < total; batch += kBatch) {
         const size_t inBatch = std::min(total - batch, kBatch);
         bool anyCrossing = false;
@@ -345,7 +422,7 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
         }
         if (traced || anyCrossing) {
             const size_t batchRuns = (inBatch + kSortRun - 1) / kSortRun;
-            parallelForWork(batchRuns, kSortRun * kSortPolygonWork, [&](size_t from, size_t to) {
+            const auto traceAndSplit = [&](size_t from, size_t to) {
                 for (size_t k = from; k < to; ++k) {
                     TraceLine* const line = traced ? &buffers[k] : nullptr;
                     for (size_t j = k * kSortRun; j < std::min(inBatch, (k + 1) * kSortRun); ++j) {
@@ -363,7 +440,8 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
                         }
                     }
                 }
-            });
+            };
+            parallelForWork(batchRuns, kSortRun * kSortPolygonWork, std::ref(traceAndSplit));
             if (traced)
                 for (size_t k = 0; k < batchRuns; ++k) buffers[k].write(log);
         }
@@ -390,15 +468,23 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
             }
         }
     }
-    logf("The polylists/bspnodes after sorting contain:\n");
-    logf("--BSPNode::infront---\n");
-    if (infront) infront->polys.dump();
-    logf("--BSPNode::inback----\n");
-    if (inback) inback->polys.dump();
-    logf("--PolyList::onfront--\n");
-    if (onfront) onfront->dump();
-    logf("--PolyList::onback---\n");
-    if (onback) onback->dump();
+    if (traced) {
+        // Each heading goes out with the dump that follows it, in one write.
+        TraceLine heading;
+        heading.appendText("The polylists/bspnodes after sorting contain:\n--BSPNode::infront---\n");
+        const PolyList* const lists[] = {infront ? &infront->polys : nullptr, inback ? &inback->polys : nullptr,
+                                         onfront.get(), onback.get()};
+        const char* const next[] = {"--BSPNode::inback----\n", "--PolyList::onfront--\n", "--PolyList::onback---\n",
+                                    ""};
+        for (size_t k = 0; k < 4; ++k) {
+            if (lists[k] != nullptr) {
+                lists[k]->dump(heading.view());
+                heading.clear();
+            }
+            heading.appendText(next[k]);
+        }
+        heading.write(log);
+    }
     // On-plane polygons are never traced again: their formatted lines can go.
     for (PolyList* list : {onfront.get(), onback.get()})
         if (list)

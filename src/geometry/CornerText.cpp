@@ -2,8 +2,14 @@
 #include "geometry/CornerText.h"
 
 #include <cstring>
+#include <string>
 
 namespace ase2bzm {
+
+namespace {
+// The plane a polygon holds before its plane is computed.
+constexpr Plane kUnsetPlane;
+}  // namespace
 
 void CornerText::formatCorner(TraceLine& line, const APoint& p) {
     line.appendText("    (").appendFixed(p.x, 8, 3).appendText(", ").appendFixed(p.y, 8, 3).appendText(", ");
@@ -34,8 +40,16 @@ const char* CornerText::text() const { return reinterpret_cast<const char*>(ends
 
 CornerText CornerText::assemble(std::string_view cornerLines, const uint32_t* ends, size_t corners,
                                 const Plane& plane) {
-    TraceLine planeLine;
-    formatPlane(planeLine, plane);
+    // A split piece has the default plane until it is scored: that line is made once for the run.
+    static const std::string unsetPlaneLine = [] {
+        TraceLine line;
+        formatPlane(line, Plane());
+        return std::string(line.view());
+    }();
+    const bool unset = std::memcmp(&plane, &kUnsetPlane, sizeof plane) == 0;
+    TraceLine formatted;
+    if (!unset) formatPlane(formatted, plane);
+    const std::string_view planeLine = unset ? std::string_view(unsetPlaneLine) : formatted.view();
     Header h{};
     static_assert(sizeof h.planeBits == sizeof plane);
     std::memcpy(h.planeBits, &plane, sizeof h.planeBits);
@@ -50,7 +64,7 @@ CornerText CornerText::assemble(std::string_view cornerLines, const uint32_t* en
     if (corners > 0) std::memcpy(out, ends, corners * sizeof(uint32_t));
     out += corners * sizeof(uint32_t);
     if (!cornerLines.empty()) std::memcpy(out, cornerLines.data(), cornerLines.size());
-    std::memcpy(out + cornerLines.size(), planeLine.view().data(), planeLine.size());
+    std::memcpy(out + cornerLines.size(), planeLine.data(), planeLine.size());
     CornerText made;
     made.block_ = std::move(block);
     return made;

@@ -2,6 +2,7 @@
 #include "geometry/PolyList.h"
 
 #include <algorithm>
+#include <functional>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -80,11 +81,11 @@ void PolyList::createFromScene(const Scene& scene, LeftOut* leftOut) {
     outf("...end PolyList creation \n");
 }
 
-void PolyList::dump() const {
+void PolyList::dump(std::string_view heading) const {
     RunContext& r = run();
     if (!r.verbose || r.logFile == nullptr) return;
     TraceLine head;
-    head.appendText("PolyList with ").appendInt(count()).appendText(" polys\n");
+    head.appendText(heading).appendText("PolyList with ").appendInt(count()).appendText(" polys\n");
     head.write(r.logFile);
     // Runs of polygons are formatted side by side into their own buffers, and the buffers written
     // in list order, a batch at a time so that a long list is never held whole.
@@ -101,7 +102,7 @@ void PolyList::dump() const {
     std::vector<TraceLine>& buffers = kept;
     for (size_t batch = 0; batch < n; batch += kRun * kBatchRuns) {
         const size_t runs = std::min(kBatchRuns, (n - batch + kRun - 1) / kRun);
-        parallelForWork(runs, kRun * kPolygonWork, [&](size_t from, size_t to) {
+        const auto body = [&](size_t from, size_t to) {
             for (size_t k = from; k < to; ++k) {
                 buffers[k].clear();  // a dump cut short by a failure may have left text
                 const size_t first = batch + k * kRun;
@@ -113,7 +114,9 @@ void PolyList::dump() const {
                         buffers[k].appendText("n/a\n");
                 }
             }
-        });
+        };
+        // By reference: a std::function holding the lambda itself would allocate on every call.
+        parallelForWork(runs, kRun * kPolygonWork, std::ref(body));
         for (size_t k = 0; k < runs; ++k) buffers[k].write(r.logFile);
     }
 }

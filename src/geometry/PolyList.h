@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "geometry/Poly.h"
@@ -26,7 +27,8 @@ public:
     // One polygon per face; a face with a bad corner index, a non-finite corner or an unusable plane
     // gives none and is counted in `leftOut` when one is given.
     void createFromScene(const Scene& scene, LeftOut* leftOut = nullptr);
-    void dump() const;
+    // The list to the trace, `heading` first in the same write.
+    void dump(std::string_view heading = {}) const;
 };
 
 }  // namespace ase2bzm
