@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "core/RunContext.h"
@@ -34,8 +35,8 @@ uint32_t colourChannel(float component) {
 // packed as the material colours are: red 191 in the lowest byte, green 127, blue 255, opaque.
 constexpr uint32_t kNoMaterialColour = 0xFFFF7FBFu;
 
-int32_t polygonColour(const Material* m) {
-    if (m == nullptr) return static_cast<int32_t>(kNoMaterialColour);
+int32_t polygonColour(const std::optional<MaterialView>& m) {
+    if (!m) return static_cast<int32_t>(kNoMaterialColour);
     uint32_t colour = 0xFF000000u | (colourChannel(m->blue()) << 16) | (colourChannel(m->green()) << 8) |
                       colourChannel(m->red());
     return static_cast<int32_t>(colour);
@@ -67,7 +68,8 @@ const PolyEmitter::Look& PolyEmitter::LookOf(const Poly& poly) {
     look_.known = true;
     look_.materialRef = poly.materialRef;
     look_.subMaterial = poly.subMaterial;
-    const Material* m = cupboard_ ? cupboard_->find(poly.materialRef, poly.subMaterial) : nullptr;
+    const std::optional<MaterialView> m =
+        cupboard_ ? cupboard_->find(poly.materialRef, poly.subMaterial) : std::nullopt;
     look_.colour = polygonColour(m);
     // The material's own text, taken up to a zero byte as its C string would be: no copy per polygon.
     const std::string_view texture = m ? m->texture() : std::string_view("0");

@@ -5,6 +5,7 @@
 #include <functional>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,8 +40,8 @@ bool usablePlane(const Plane& p) {
 
 void PolyList::add(std::unique_ptr<Poly> poly, const Cupboard* cupboard) {
     if (cupboard != nullptr && poly) {
-        const Material* m = cupboard->find(poly->materialRef, poly->subMaterial);
-        if (m != nullptr && isClipperTexture(m->texture())) poly->clipper = 1;
+        const std::optional<MaterialView> m = cupboard->find(poly->materialRef, poly->subMaterial);
+        if (m && isClipperTexture(m->texture())) poly->clipper = 1;
     }
     polys.push_back(std::move(poly));
 }

@@ -15,26 +15,52 @@ constexpr int64_t kRunSlotsPerMaterial = 2;
 constexpr int64_t kRunSlotsSlack = 16;
 }  // namespace
 
-Material& Cupboard::addIndexed(Material&& material) {
-    if ((count_ & (kBlockSize - 1)) == 0) blocks_.push_back(std::make_unique<Material[]>(kBlockSize));
-    const int32_t position = count_++;
-    Material& stored = slot(position);
-    stored = std::move(material);
+MaterialView Cupboard::addIndexed(Material&& material) {
+    const int32_t position = count_;
+    const Record record{material.number, material.subNumber};
+    if (position == 0) {
+        impliedSubNumber_ = record.subNumber;
+    } else if (implied_ && (static_cast<int64_t>(record.number) - firstNumber_ != position ||
+                            record.subNumber != impliedSubNumber_)) {
+        writeOutRecords();
+    }
+    ++count_;
+    if (!implied_) {
+        // Every slot is written before it is read: the block needs no first value.
+        if ((position & (kBlockSize - 1)) == 0)
+            blocks_.push_back(std::make_unique_for_overwrite<Record[]>(kBlockSize));
+        slot(position) = record;
+    }
+    if (!material.plain()) {
+        lookOf_.resize(static_cast<size_t>(position), 0);
+        looks_.push_back(material.takeLook());
+        lookOf_.push_back(static_cast<uint32_t>(looks_.size()));
+    }
     if (!ordered_) {
-        indexByMaps(stored);
-    } else if (!extendRuns(stored, position)) {
+        indexByMaps(record, position);
+    } else if (!extendRuns(record, position)) {
         switchToMaps();
     }
-    return stored;
+    return viewAt(position);
+}
+
+// The records so far follow from their positions; from here on each is written.
+void Cupboard::writeOutRecords() {
+    implied_ = false;
+    for (int32_t position = 0; position < count_; ++position) {
+        if ((position & (kBlockSize - 1)) == 0)
+            blocks_.push_back(std::make_unique_for_overwrite<Record[]>(kBlockSize));
+        slot(position) = impliedRecord(position);
+    }
 }
 
 // False when the material does not continue the order the runs need; the runs are then left as they were.
-bool Cupboard::extendRuns(const Material& material, int32_t position) {
+bool Cupboard::extendRuns(const Record& record, int32_t position) {
     if (position == 0) {
-        firstNumber_ = material.number;
+        firstNumber_ = record.number;
         return true;
     }
-    const int64_t slot = static_cast<int64_t>(material.number) - firstNumber_;
+    const int64_t slot = static_cast<int64_t>(record.number) - firstNumber_;
     if (oneEach_) {
         if (slot == position) return true;
         // The runs so far are written out: material k starts run k.
@@ -44,40 +70,44 @@ bool Cupboard::extendRuns(const Material& material, int32_t position) {
     }
     const int64_t last = static_cast<int64_t>(starts_.size()) - 1;
     // The material before this one is the last of the last run.
-    if (slot == last) return material.subNumber >= stored(position - 1).subNumber;
+    if (slot == last) return record.subNumber >= stored(position - 1).subNumber;
     if (slot < last || slot >= kRunSlotsPerMaterial * (int64_t{position} + 1) + kRunSlotsSlack) return false;
     // The numbers skipped get empty runs: each starts where the next one does.
     starts_.resize(static_cast<size_t>(slot) + 1, position);
     return true;
 }
 
-void Cupboard::indexByMaps(const Material& material) {
-    firstByPair_.try_emplace(pairKey(material.number, material.subNumber), &material);
-    firstByNumber_.try_emplace(material.number, &material);
+void Cupboard::indexByMaps(const Record& record, int32_t position) {
+    firstByPair_.try_emplace(pairKey(record.number, record.subNumber), position);
+    firstByNumber_.try_emplace(record.number, position);
 }
 
 // Every material so far, the one out of order included, goes into the maps in registration order.
 void Cupboard::switchToMaps() {
     ordered_ = false;
     starts_ = {};
-    for (int32_t position = 0; position < count_; ++position) indexByMaps(stored(position));
+    for (int32_t position = 0; position < count_; ++position) indexByMaps(stored(position), position);
 }
 
 // Every polygon copy at every BSP node looks its material up, so this must not scan the list.
-const Material* Cupboard::find(int number, int subNumber) const {
+std::optional<MaterialView> Cupboard::find(int number, int subNumber) const {
     if (!ordered_) {
-        if (auto it = firstByPair_.find(pairKey(number, subNumber)); it != firstByPair_.end()) return it->second;
-        if (auto it = firstByNumber_.find(number); it != firstByNumber_.end()) return it->second;
-        return nullptr;
+        if (auto it = firstByPair_.find(pairKey(number, subNumber)); it != firstByPair_.end())
+            return viewAt(it->second);
+        if (auto it = firstByNumber_.find(number); it != firstByNumber_.end()) return viewAt(it->second);
+        return std::nullopt;
     }
     const int64_t slot = static_cast<int64_t>(number) - firstNumber_;
     // The one material of the number is both its exact pair and its fall-back.
-    if (oneEach_) return slot < 0 || slot >= count_ ? nullptr : &stored(static_cast<int32_t>(slot));
-    if (slot < 0 || slot >= static_cast<int64_t>(starts_.size())) return nullptr;
+    if (oneEach_) {
+        if (slot < 0 || slot >= count_) return std::nullopt;
+        return viewAt(static_cast<int32_t>(slot));
+    }
+    if (slot < 0 || slot >= static_cast<int64_t>(starts_.size())) return std::nullopt;
     const auto index = static_cast<size_t>(slot);
     const int32_t begin = starts_[index];
     const int32_t end = index + 1 < starts_.size() ? starts_[index + 1] : count_;
-    if (begin == end) return nullptr;
+    if (begin == end) return std::nullopt;
     // Equal pairs sit together in registration order, so the first at or above the sub-number is the first
     // match. A run may cross from one block into the next, so the search goes by position.
     int32_t low = begin;
@@ -89,16 +119,17 @@ const Material* Cupboard::find(int number, int subNumber) const {
         else
             high = middle;
     }
-    return low != end && stored(low).subNumber == subNumber ? &stored(low) : &stored(begin);
+    return viewAt(low != end && stored(low).subNumber == subNumber ? low : begin);
 }
 
 std::string Cupboard::textureName(int number, int subNumber) const {
-    const Material* m = find(number, subNumber);
+    const std::optional<MaterialView> m = find(number, subNumber);
     return m ? std::string(m->texture()) : std::string("0");
 }
 
+// Only materials with a look have a texture to reduce.
 void Cupboard::reduceTextureNames() {
-    for (int32_t position = 0; position < count_; ++position) slot(position).reduceTextureName();
+    for (const std::unique_ptr<MaterialLook>& look : looks_) look->reduceTexture();
 }
 
 }  // namespace ase2bzm

@@ -7,8 +7,8 @@ namespace ase2bzm {
 
 void Material::setColour(float red, float green, float blue) {
     // White on a material without a look leaves it without one; any other value (NaN too) is kept.
-    if (!look_ && red == kPlain && green == kPlain && blue == kPlain) return;
-    if (!look_) look_ = std::make_unique<Look>();
+    if (!look_ && red == MaterialLook::kPlain && green == MaterialLook::kPlain && blue == MaterialLook::kPlain) return;
+    if (!look_) look_ = std::make_unique<MaterialLook>();
     look_->red = red;
     look_->green = green;
     look_->blue = blue;
@@ -17,14 +17,12 @@ void Material::setColour(float red, float green, float blue) {
 void Material::setTexture(std::string text) {
     if (!look_) {
         if (text.empty()) return;
-        look_ = std::make_unique<Look>();
+        look_ = std::make_unique<MaterialLook>();
     }
     look_->texture = std::move(text);
 }
 
-// Only the backslash separates folders; the name ends at the first dot after the last one.
-void Material::reduceLookTexture() {
-    std::string& texture = look_->texture;
+void MaterialLook::reduceTexture() {
     size_t slash = texture.rfind('\\');
     size_t start = slash == std::string::npos ? 0 : slash + 1;
     size_t dot = texture.find('.', start);

@@ -144,8 +144,8 @@ TEST_F(AseCorpus, SubMaterialsFollowTheirMaterialAndOutOfRangeTextureVerticesAre
         const char* const subTextures[] = {"AzStatB.bmp", "AzStatC.bmp", "pi_ground.bmp"};
         ASSERT_EQ(p.cupboard->count(), 6);
         for (int m = 0; m < 3; ++m) {
-            const Material& parent = *p.cupboard->at(2 * m);
-            const Material& sub = *p.cupboard->at(2 * m + 1);
+            const MaterialView parent = *p.cupboard->at(2 * m);
+            const MaterialView sub = *p.cupboard->at(2 * m + 1);
             EXPECT_EQ(parent.number, m);
             EXPECT_EQ(parent.subNumber, -1);
             EXPECT_EQ(parent.texture(), "");

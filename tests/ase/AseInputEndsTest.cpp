@@ -113,7 +113,7 @@ std::string withCrlf(const std::string& text) {
 std::string describe(const ParsedScene& p) {
     std::ostringstream s;
     for (int i = 0; i < p.cupboard->count(); ++i) {
-        const Material& m = *p.cupboard->at(i);
+        const MaterialView m = *p.cupboard->at(i);
         s << "material " << m.number << " " << m.subNumber << " [" << m.texture() << "] " << m.red() << " " << m.green()
           << " " << m.blue() << "\n";
     }

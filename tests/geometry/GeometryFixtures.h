@@ -28,7 +28,7 @@ inline std::unique_ptr<Poly> planed(std::unique_ptr<Poly> p) {
     return p;
 }
 
-inline Material& addMaterial(Cupboard& cupboard, int number, int subNumber, const std::string& texture,
+inline MaterialView addMaterial(Cupboard& cupboard, int number, int subNumber, const std::string& texture,
                              float red = 1, float green = 1, float blue = 1) {
     Material m;
     m.number = number;

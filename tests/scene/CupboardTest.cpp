@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -11,6 +12,15 @@
 #include "scene/Cupboard.h"
 
 namespace ase2bzm {
+namespace {
+
+}  // namespace
+
+// Found by the printer's argument-dependent lookup only in the view's own namespace.
+void PrintTo(const MaterialView& m, std::ostream* os) {
+    *os << "{at " << m.position << ": " << m.number << ", " << m.subNumber << ", \"" << m.texture() << "\"}";
+}
+
 namespace {
 
 Material material(int number, int subNumber, const std::string& texture) {
@@ -36,7 +46,7 @@ Cupboard registeredCupboard() {
 }
 
 TEST(Cupboard, DefaultMaterial) {
-    Material m;
+    const MaterialView m = Material().view();
     EXPECT_EQ(m.number, -1);
     EXPECT_EQ(m.subNumber, -1);
     EXPECT_EQ(m.texture(), "");
@@ -55,7 +65,8 @@ TEST(Cupboard, FindTakesTheExactPairThenTheFirstWithTheNumber) {
     for (Case k : {Case{0, 1, 2}, Case{0, 2, 3}, Case{0, 0, 1}, Case{0, -1, 0}, Case{0, 5, 0}, Case{1, -1, 4},
                    Case{1, 0, 4}, Case{1, 7, 4}, Case{-1, 0, -1}, Case{-1, -1, -1}, Case{3, -1, -1}, Case{2, 0, 6}}) {
         SCOPED_TRACE(std::to_string(k.number) + ", " + std::to_string(k.subNumber));
-        EXPECT_EQ(c.find(k.number, k.subNumber), k.position < 0 ? nullptr : c.at(k.position));
+        const std::optional<MaterialView> found = c.find(k.number, k.subNumber);
+        EXPECT_EQ(found ? found->position : -1, k.position);
     }
 }
 
@@ -63,21 +74,23 @@ TEST(Cupboard, FallBackTakesTheFirstOfTheNumberEvenIfItIsASubMaterial) {
     Cupboard c;
     c.add(material(3, 0, "sub"));
     c.add(material(3, -1, "parent"));
+    EXPECT_EQ(c.find(3, 9)->texture(), "sub");
     EXPECT_EQ(c.find(3, 9), c.at(0));
     EXPECT_EQ(c.find(3, -1), c.at(1));
 }
 
 // The rule itself, by a scan in registration order.
-const Material* firstMatch(const Cupboard& c, int number, int subNumber) {
+std::optional<MaterialView> firstMatch(const Cupboard& c, int number, int subNumber) {
     for (int i = 0; i < c.count(); ++i)
         if (c.at(i)->number == number && c.at(i)->subNumber == subNumber) return c.at(i);
     for (int i = 0; i < c.count(); ++i)
         if (c.at(i)->number == number) return c.at(i);
-    return nullptr;
+    return std::nullopt;
 }
 
 // Registration orders the parser makes (numbers and sub-numbers never fall) and ones it never makes; each
-// cupboard is checked after every add, against every pair near the registered ones.
+// cupboard is checked after every add, against every pair near the registered ones. Every other material is
+// plain, as most of a long list are.
 TEST(Cupboard, FindGivesTheFirstMatchWhateverTheRegistrationOrder) {
     constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
     struct Case {
@@ -90,6 +103,7 @@ TEST(Cupboard, FindGivesTheFirstMatchWhateverTheRegistrationOrder) {
     long_run.emplace_back(20, 5);
     for (const Case& k : {Case{"one material a number, then a sub-material", {{0, -1}, {1, -1}, {2, -1}, {2, 0}, {3, -1}}},
                           Case{"one material a number, then a gap", {{5, -1}, {6, -1}, {8, -1}, {9, -1}}},
+                          Case{"one material a number, then another sub-number", {{0, 2}, {1, 2}, {2, -1}, {3, 2}}},
                           Case{"one material a number, then the number again", {{0, -1}, {1, -1}, {1, -1}, {2, 0}}},
                           Case{"one material a number, then a fall", {{0, -1}, {1, -1}, {0, 0}, {2, -1}}},
                           Case{"as the parser numbers", {{-2, -1}, {-2, 0}, {0, -1}, {0, 0}, {0, 1}, {0, 3}, {1, -1},
@@ -103,11 +117,12 @@ TEST(Cupboard, FindGivesTheFirstMatchWhateverTheRegistrationOrder) {
                           Case{"order broken late", long_run}}) {
         SCOPED_TRACE(k.name);
         Cupboard c;
-        std::vector<const Material*> stored;
+        std::vector<MaterialView> stored;
         // Neighbours wrap at the ends of the range, as the numbers read from a file do.
         const auto step = [](int value, int by) { return static_cast<int>(static_cast<unsigned>(value) + by); };
         for (auto [number, subNumber] : k.pairs) {
-            stored.push_back(&c.add(material(number, subNumber, "t" + std::to_string(stored.size()))));
+            const size_t position = stored.size();
+            stored.push_back(c.add(material(number, subNumber, position % 2 ? "t" + std::to_string(position) : "")));
             for (auto [n, unused] : k.pairs)
                 for (int number2 : {step(n, -1), n, step(n, 1)})
                     for (auto [unused2, s] : k.pairs)
@@ -116,22 +131,33 @@ TEST(Cupboard, FindGivesTheFirstMatchWhateverTheRegistrationOrder) {
                             ASSERT_EQ(c.find(number2, sub), firstMatch(c, number2, sub));
                         }
         }
-        // No material moved while the others were added.
-        for (int i = 0; i < c.count(); ++i) EXPECT_EQ(c.at(i), stored[static_cast<size_t>(i)]);
+        // What add gave is what the cupboard still gives: same place, numbers and look.
+        for (int i = 0; i < c.count(); ++i) {
+            const auto p = static_cast<size_t>(i);
+            EXPECT_EQ(c.at(i), stored[p]);
+            EXPECT_EQ(stored[p].position, i);
+            EXPECT_EQ(stored[p].number, k.pairs[p].first);
+            EXPECT_EQ(stored[p].subNumber, k.pairs[p].second);
+            EXPECT_EQ(stored[p].texture(), p % 2 ? "t" + std::to_string(p) : "");
+        }
     }
 }
 
 // Long lists fill several of the cupboard's blocks; a number's run of three straddles each block boundary
-// that is not a multiple of three (4096 = 3 * 1365 + 1: material 1365 starts at 4095).
+// that is not a multiple of three (4096 = 3 * 1365 + 1: material 1365 starts at 4095). Most materials are
+// plain, as in a long list, a few in between have a texture, and the last ones are plain again.
 TEST(Cupboard, LongListsAreFoundAcrossBlocks) {
     constexpr int kNumbers = 5000;
+    const auto textureOf = [](size_t position) {
+        return position % 997 == 5 && position < 9000 ? "t" + std::to_string(position) : std::string();
+    };
     for (const int perNumber : {1, 3}) {
         SCOPED_TRACE(perNumber);
         Cupboard c;
-        std::vector<const Material*> stored;
+        std::vector<MaterialView> stored;
         for (int n = 0; n < kNumbers; ++n)
             for (int k = 0; k < perNumber; ++k)
-                stored.push_back(&c.add(material(n, perNumber == 1 ? -1 : k - 1, "t" + std::to_string(stored.size()))));
+                stored.push_back(c.add(material(n, perNumber == 1 ? -1 : k - 1, textureOf(stored.size()))));
         ASSERT_EQ(c.count(), kNumbers * perNumber);
         for (int n = 0; n < kNumbers; ++n) {
             const size_t first = static_cast<size_t>(n) * static_cast<size_t>(perNumber);
@@ -140,13 +166,36 @@ TEST(Cupboard, LongListsAreFoundAcrossBlocks) {
             for (int k = 0; k < perNumber; ++k)
                 ASSERT_EQ(c.find(n, perNumber == 1 ? -1 : k - 1), stored[first + static_cast<size_t>(k)]) << n;
         }
-        EXPECT_EQ(c.find(kNumbers, -1), nullptr);
-        EXPECT_EQ(c.find(-1, -1), nullptr);
+        EXPECT_EQ(c.find(kNumbers, -1), std::nullopt);
+        EXPECT_EQ(c.find(-1, -1), std::nullopt);
         for (int i = 0; i < c.count(); ++i) {
             ASSERT_EQ(c.at(i), stored[static_cast<size_t>(i)]);
-            ASSERT_EQ(c.at(i)->texture(), "t" + std::to_string(i));
+            ASSERT_EQ(c.at(i)->position, i);
+            ASSERT_EQ(c.at(i)->texture(), textureOf(static_cast<size_t>(i))) << i;
         }
     }
+}
+
+// A long list of one plain material a number keeps no record of each; the first sub-material makes it write
+// them all out, across blocks, with the numbers they had.
+TEST(Cupboard, ALongListWithoutSubMaterialsKeepsItsNumbersWhenASubMaterialComes) {
+    constexpr int kNumbers = 5000;
+    Cupboard c;
+    for (int n = 0; n < kNumbers; ++n) c.add(material(n + 10, -1, ""));
+    c.add(material(kNumbers + 9, 0, "sub"));
+    c.add(material(kNumbers + 10, -1, "after"));
+    ASSERT_EQ(c.count(), kNumbers + 2);
+    for (int n = 0; n < kNumbers; ++n) {
+        ASSERT_EQ(c.at(n)->number, n + 10) << n;
+        ASSERT_EQ(c.at(n)->subNumber, -1) << n;
+        ASSERT_EQ(c.find(n + 10, 3)->position, n) << n;
+    }
+    EXPECT_EQ(c.find(kNumbers + 9, 0)->position, kNumbers);
+    EXPECT_EQ(c.find(kNumbers + 9, 0)->texture(), "sub");
+    EXPECT_EQ(c.find(kNumbers + 9, -1)->position, kNumbers - 1);
+    EXPECT_EQ(c.find(kNumbers + 10, 0)->texture(), "after");
+    EXPECT_EQ(c.find(9, -1), std::nullopt);
+    EXPECT_EQ(c.find(kNumbers + 11, -1), std::nullopt);
 }
 
 TEST(Cupboard, TextureNameIsZeroOnlyWhenNoMaterialIsFound) {
@@ -161,8 +210,8 @@ TEST(Cupboard, TextureNameIsZeroOnlyWhenNoMaterialIsFound) {
 
 TEST(Cupboard, AtIsBounded) {
     Cupboard c = registeredCupboard();
-    EXPECT_EQ(c.at(-1), nullptr);
-    EXPECT_EQ(c.at(7), nullptr);
+    EXPECT_EQ(c.at(-1), std::nullopt);
+    EXPECT_EQ(c.at(7), std::nullopt);
     EXPECT_EQ(c.at(6)->number, 2);
 }
 
@@ -171,9 +220,9 @@ TEST(Cupboard, SetTextureCopiesTheText) {
     Material m;
     m.setTexture(path);
     path[0] = 'D';
-    EXPECT_EQ(m.texture(), "C:\\maps\\a.tga");
+    EXPECT_EQ(m.view().texture(), "C:\\maps\\a.tga");
     m.setTexture("second.tga");
-    EXPECT_EQ(m.texture(), "second.tga");
+    EXPECT_EQ(m.view().texture(), "second.tga");
 }
 
 // A material keeps white and no texture without holding anything; a colour or texture once given is kept
@@ -182,25 +231,25 @@ TEST(Cupboard, ColourAndTextureAreKeptAsLastGiven) {
     Material m;
     m.setColour(1, 1, 1);
     m.setTexture("");
-    EXPECT_EQ(m.red(), 1.0f);
-    EXPECT_EQ(m.texture(), "");
+    EXPECT_EQ(m.view().red(), 1.0f);
+    EXPECT_EQ(m.view().texture(), "");
     m.setColour(0.5f, -0.0f, 2);
-    EXPECT_EQ(m.red(), 0.5f);
-    EXPECT_TRUE(std::signbit(m.green()));
-    EXPECT_EQ(m.blue(), 2.0f);
-    EXPECT_EQ(m.texture(), "");
+    EXPECT_EQ(m.view().red(), 0.5f);
+    EXPECT_TRUE(std::signbit(m.view().green()));
+    EXPECT_EQ(m.view().blue(), 2.0f);
+    EXPECT_EQ(m.view().texture(), "");
     m.setTexture("a.tga");
     m.setColour(1, 1, 1);
-    EXPECT_EQ(m.red(), 1.0f);
-    EXPECT_EQ(m.green(), 1.0f);
-    EXPECT_EQ(m.blue(), 1.0f);
-    EXPECT_EQ(m.texture(), "a.tga");
+    EXPECT_EQ(m.view().red(), 1.0f);
+    EXPECT_EQ(m.view().green(), 1.0f);
+    EXPECT_EQ(m.view().blue(), 1.0f);
+    EXPECT_EQ(m.view().texture(), "a.tga");
     m.setTexture("");
-    EXPECT_EQ(m.texture(), "");
+    EXPECT_EQ(m.view().texture(), "");
     Material textured;
     textured.setTexture("b.tga");
-    EXPECT_EQ(textured.red(), 1.0f);
-    EXPECT_EQ(textured.texture(), "b.tga");
+    EXPECT_EQ(textured.view().red(), 1.0f);
+    EXPECT_EQ(textured.view().texture(), "b.tga");
 }
 
 struct ReduceCase {
@@ -213,10 +262,10 @@ void PrintTo(const ReduceCase& c, std::ostream* os) { *os << '"' << c.path << '"
 class ReduceTextureName : public ::testing::TestWithParam<ReduceCase> {};
 
 TEST_P(ReduceTextureName, KeepsTheBaseNameAfterTheLastBackslash) {
-    Material m;
-    m.setTexture(GetParam().path);
-    m.reduceTextureName();
-    EXPECT_EQ(m.texture(), GetParam().base);
+    MaterialLook look;
+    look.texture = GetParam().path;
+    look.reduceTexture();
+    EXPECT_EQ(look.texture, GetParam().base);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cupboard, ReduceTextureName,
