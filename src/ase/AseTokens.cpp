@@ -1,9 +1,7 @@
 // The seven token routines of the ASE reader.
 #include "ase/AseTokens.h"
 
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <string_view>
 
 #include "core/GeomHelpers.h"
@@ -21,28 +19,6 @@ constexpr int kMaxFractionDigits = 38;
 // An exponent is held at this value as its digits come: 10^400 is already past the double range, so a larger
 // exponent scales any mantissa to the same infinity or zero, and the value built digit by digit stays an int.
 constexpr int kExponentCap = 400;
-
-// The length of the run of token bytes `text` begins with. Eight bytes are tested at once while eight remain:
-// a byte ends the run when its high bit is set (0x80..0xFF), or when adding 0x5F to it leaves the high bit
-// clear (0x00..0x20). No sum carries into the next byte, since none exceeds 0x7F + 0x5F.
-size_t tokenRunLength(std::string_view text) {
-    size_t length = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr uint64_t kHighBits = 0x8080808080808080u;
-        constexpr uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Fu;
-        constexpr uint64_t kToTokenStart = 0x5F5F5F5F5F5F5F5Fu;  // 0x21 + 0x5F = 0x80
-        while (text.size() - length >= 8) {
-            uint64_t bytes;
-            std::memcpy(&bytes, text.data() + length, sizeof bytes);
-            const uint64_t stops = (bytes | ~((bytes & kLowBits) + kToTokenStart)) & kHighBits;
-            // The lowest address is the lowest byte: the first stop is the lowest bit set.
-            if (stops != 0) return length + static_cast<size_t>(std::countr_zero(stops)) / 8;
-            length += 8;
-        }
-    }
-    while (length < text.size() && isTokenByte(static_cast<unsigned char>(text[length]))) ++length;
-    return length;
-}
 }  // namespace
 
 void skipBlankRun(AseInput& in) {
@@ -60,13 +36,6 @@ void skipRestOfLine(AseInput& in) {
 
 std::string scanWord(AseInput& in) { return std::string(scanKeyword(in)); }
 
-std::string_view scanKeyword(AseInput& in) {
-    skipBlanks(in);
-    const std::string_view rest = in.rest();
-    const size_t length = tokenRunLength(rest);
-    in.skip(length);
-    return rest.substr(0, length);
-}
 
 // Signs anywhere in the run are consumed; one before the first digit negates. The value wraps
 // modulo 2^32 instead of overflowing.

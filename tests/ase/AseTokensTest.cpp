@@ -179,6 +179,29 @@ TEST(AseTokens, ScanKeywordReadsWhatScanWordReads) {
     }
 }
 
+// Words are scanned several bytes at a time: a word of every length up to past two such steps, of each token
+// byte at the ends of the range, must end at each kind of blank wherever it falls in a step, and run on when
+// there is none.
+TEST(AseTokens, ScanKeywordEndsAtEveryBlankWhereverItFalls) {
+    const std::string ends[] = {std::string(1, '\0'), "\x01", "\t", "\n", " ", "\x80", "\xA1", "\xFF", ""};
+    for (size_t length = 1; length <= 19; ++length) {
+        for (const char filler : {'\x21', '\x7F', 'M'}) {
+            const std::string word(length, filler);
+            for (const std::string& end : ends) {
+                SCOPED_TRACE(testing::PrintToString(word + end));
+                AseInput in(word + end + "tail");
+                if (end.empty()) {
+                    EXPECT_EQ(scanKeyword(in), word + "tail");
+                    continue;
+                }
+                EXPECT_EQ(scanKeyword(in), word);
+                EXPECT_EQ(in.position(), length);
+                EXPECT_EQ(in.peek(), static_cast<unsigned char>(end[0]));
+            }
+        }
+    }
+}
+
 struct TextCase {
     std::string text;
     std::string value;
