@@ -177,28 +177,29 @@ private:
         pointStep(x, y, z);
     }
 
+    // The labels (A:, AB:, *MESH_SMOOTHING, ...) are passed over by position, whatever they say.
     void faceLine() {
         Face face;
         face.index = scanInt(in_);
         scanChar(in_);
-        scanWord(in_);
+        scanKeyword(in_);
         face.a = scanInt(in_);
-        scanWord(in_);
+        scanKeyword(in_);
         face.b = scanInt(in_);
-        scanWord(in_);
+        scanKeyword(in_);
         face.c = scanInt(in_);
         for (int i = 0; i < 3; ++i) {
-            scanWord(in_);
+            scanKeyword(in_);
             scanInt(in_);
         }
-        scanWord(in_);
+        scanKeyword(in_);
         face.smoothing = scanInt(in_);
         // A face in several smoothing groups lists them as 1,2,...; only the first is kept.
         while (in_.peek() == ',') {
             in_.get();
             scanInt(in_);
         }
-        scanWord(in_);
+        scanKeyword(in_);
         face.materialId = scanInt(in_);
         face.displayClass = displayClass_;
         if (mesh_) mesh_->addFace(face);
