@@ -58,11 +58,11 @@ public:
     }
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
-    T& operator*() { return *item_; }
-    T* operator->() { return item_.get(); }
+    T& operator*() const { return *item_; }
+    T* operator->() const { return item_.get(); }
 
 private:
-    static constexpr size_t kKeptCapacity = size_t{1} << 16;
+    static constexpr size_t kKeptCapacity = size_t{1} << 10;
     static std::vector<std::unique_ptr<T>>& spares() {
         thread_local std::vector<std::unique_ptr<T>> pool;
         return pool;
@@ -158,48 +158,65 @@ bool BSPNode::scoreFromParent(long long costLimit) {
 }
 
 namespace {
-// The polygons of a list grouped by the bits of their planes; the order of the groups is of no
-// consequence, as each group sets the counters of its own polygons only.
+// The polygons of a list grouped by the bits of their planes, groups in the order of their first
+// polygons, each group's polygons in list order. The order of the groups is of no consequence to the
+// counters, as each group sets those of its own polygons only.
 struct PlaneGroups {
-    std::vector<int> members;  // polygon positions, group by group
-    std::vector<int> first;    // group g is members[first[g] .. first[g + 1])
-    int count() const { return static_cast<int>(first.size()) - 1; }
+    Scratch<std::vector<int>> members;  // polygon positions, group by group
+    Scratch<std::vector<int>> first;    // group g is members[first[g] .. first[g + 1])
+    int count() const { return static_cast<int>(first->size()) - 1; }
 };
 
-PlaneGroups groupByPlane(const PolyList& polys) {
-    // A plane's 16 bytes as two words: equal planes are equal keys, and comparing two words is a few
-    // instructions where an ordering memcmp is a library call on every comparison of the sort.
-    struct Key {
+// A table of the distinct planes, found by hashing their bits: a node's planes are grouped in one
+// pass, where sorting them took n log n comparisons on the building thread.
+void groupByPlane(const PolyList& polys, PlaneGroups& groups) {
+    struct Bits {
         uint64_t high, low;
-        int position;
-        bool samePlane(const Key& other) const { return high == other.high && low == other.low; }
+        bool operator==(const Bits&) const = default;
     };
-    static_assert(sizeof(Plane) == 2 * sizeof(uint64_t));
-    std::vector<Key> keys;
-    keys.reserve(static_cast<size_t>(polys.count()));
-    for (int i = 0; i < polys.count(); ++i) {
+    static_assert(sizeof(Plane) == sizeof(Bits));
+    const int n = polys.count();
+    size_t slots = 16;
+    while (slots < 2 * static_cast<size_t>(n)) slots *= 2;
+    Scratch<std::vector<int>> table, groupOf, sizes;
+    Scratch<std::vector<Bits>> planes;
+    table->assign(slots, -1);
+    groupOf->assign(static_cast<size_t>(n), -1);
+    for (int i = 0; i < n; ++i) {
         const Poly* p = polys.at(i);
         if (p == nullptr) continue;
-        Key k;
-        std::memcpy(&k.high, &p->plane, sizeof k.high);
-        std::memcpy(&k.low, reinterpret_cast<const char*>(&p->plane) + sizeof k.high, sizeof k.low);
-        k.position = i;
-        keys.push_back(k);
+        Bits bits;
+        std::memcpy(&bits, &p->plane, sizeof bits);
+        const uint64_t mixed = (bits.high ^ (bits.low * 0x9E3779B97F4A7C15ull)) * 0xC2B2AE3D27D4EB4Full;
+        size_t slot = static_cast<size_t>(mixed >> 32) & (slots - 1);
+        int g;
+        for (;; slot = (slot + 1) & (slots - 1)) {
+            g = (*table)[slot];
+            if (g < 0) {
+                g = static_cast<int>(planes->size());
+                (*table)[slot] = g;
+                planes->push_back(bits);
+                sizes->push_back(0);
+                break;
+            }
+            if ((*planes)[static_cast<size_t>(g)] == bits) break;
+        }
+        (*groupOf)[static_cast<size_t>(i)] = g;
+        ++(*sizes)[static_cast<size_t>(g)];
     }
-    // Equal bits sort together; ties keep the list order, so the first of a group comes first.
-    std::sort(keys.begin(), keys.end(), [](const Key& l, const Key& r) {
-        if (l.high != r.high) return l.high < r.high;
-        if (l.low != r.low) return l.low < r.low;
-        return l.position < r.position;
-    });
-    PlaneGroups groups;
-    groups.members.reserve(keys.size());
-    for (size_t k = 0; k < keys.size(); ++k) {
-        if (k == 0 || !keys[k].samePlane(keys[k - 1])) groups.first.push_back(static_cast<int>(groups.members.size()));
-        groups.members.push_back(keys[k].position);
+    const size_t count = planes->size();
+    groups.first->resize(count + 1);
+    int at = 0;
+    for (size_t g = 0; g < count; ++g) {
+        (*groups.first)[g] = at;
+        at += (*sizes)[g];
+        (*sizes)[g] = (*groups.first)[g];  // from here: where the group's next member goes
     }
-    groups.first.push_back(static_cast<int>(groups.members.size()));
-    return groups;
+    (*groups.first)[count] = at;
+    groups.members->resize(static_cast<size_t>(at));
+    for (int i = 0; i < n; ++i)
+        if (const int g = (*groupOf)[static_cast<size_t>(i)]; g >= 0)
+            (*groups.members)[static_cast<size_t>((*sizes)[static_cast<size_t>(g)]++)] = i;
 }
 
 // Two polygons with bit-identical planes classify every other polygon alike, so each distinct
@@ -211,10 +228,10 @@ void scoreByPlane(PolyList& polys, const PlaneGroups& groups) {
     const size_t perGroup = static_cast<size_t>(polys.count()) + 1;
     const auto body = [&](size_t from, size_t to) {
         for (size_t g = from; g < to; ++g) {
-            const Plane splitter = polys.at(groups.members[groups.first[g]])->plane;
+            const Plane splitter = polys.at((*groups.members)[(*groups.first)[g]])->plane;
             const SideTally tally = block.tally(splitter);
-            for (int m = groups.first[g]; m < groups.first[g + 1]; ++m) {
-                Poly& p = *polys.at(groups.members[m]);
+            for (int m = (*groups.first)[g]; m < (*groups.first)[g + 1]; ++m) {
+                Poly& p = *polys.at((*groups.members)[m]);
                 SideTally own{};
                 ++own[p.classifyAgainst(splitter)];
                 p.inFront = tally[xdInFront] - own[xdInFront];
@@ -254,7 +271,8 @@ void BSPNode::computeScores() {
         scoreFromDelta(polys, *originList, origins, delta);
         return;
     }
-    const PlaneGroups groups = groupByPlane(polys);
+    PlaneGroups groups;
+    groupByPlane(polys, groups);
     const long long byPlane = static_cast<long long>(groups.count()) * n + n;
     if (fromParent && delta.cost < byPlane) {
         scoreFromDelta(polys, *originList, origins, delta);
@@ -413,10 +431,12 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
         for (size_t j = 0; j < inBatch; ++j) {
             const Poly* p = polys.at(static_cast<int>(batch + j));
             if (p == nullptr || sides[batch + j] != xdCrossing) continue;
-            // Room for every corner and a crossing point on each edge: the pieces never grow off this thread.
+            // Room for what a piece of a convex polygon can have, every corner but one and the two crossing
+            // points, so that the pieces grow off this thread only when the polygon is not quite convex
+            // (a triangle's pieces then stay within the polygon's own room for corners).
             for (auto* piece : {&pieces[j].front, &pieces[j].back}) {
                 *piece = std::make_unique<Poly>();
-                (*piece)->points.reserve(2 * static_cast<size_t>(p->count()));
+                (*piece)->points.reserve(static_cast<size_t>(p->count()) + 1);
             }
             anyCrossing = true;
         }

@@ -23,9 +23,10 @@ void CornerText::formatPlane(TraceLine& line, const Plane& plane) {
     line.appendText(", ").appendFixed(plane.c, 11, 3).appendText(") ").appendFixed(plane.d, 11, 3).appendText("\n");
 }
 
-CornerText::CornerText(const std::vector<APoint>& corners, const Plane& plane) {
+CornerText::CornerText(const APoint* corners, size_t count, const Plane& plane) {
     Builder builder;
-    for (const APoint& p : corners) builder.addCorner(p);
+    builder.reserve(count);
+    for (size_t i = 0; i < count; ++i) builder.addCorner(corners[i]);
     *this = builder.finish(plane);
 }
 

@@ -19,7 +19,7 @@ namespace ase2bzm {
 class CornerText {
 public:
     CornerText() = default;
-    CornerText(const std::vector<APoint>& corners, const Plane& plane);
+    CornerText(const APoint* corners, size_t count, const Plane& plane);
 
     explicit operator bool() const { return block_ != nullptr; }
 
@@ -40,6 +40,7 @@ public:
     // another polygon shares) are copied, the others formatted.
     class Builder {
     public:
+        void reserve(size_t corners) { ends_.reserve(corners); }
         void addLine(std::string_view line);
         void addCorner(const APoint& p);
         // The lines gathered so far with the plane line of `plane`; the builder is left empty.

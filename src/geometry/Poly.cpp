@@ -15,7 +15,7 @@ void Poly::addPoint(const APoint& point) {
 }
 
 namespace {
-Plane planeOfCorners(const std::vector<APoint>& points) {
+Plane planeOfCorners(const CornerList& points) {
     if (points.size() < 3) return Plane(0, 0, 0, 0);
     const APoint& p0 = points[0];
     const APoint& p1 = points[1];
@@ -96,7 +96,7 @@ Side Poly::classifyCorners(const APoint* corners, int n, const Plane& own, const
 std::unique_ptr<Poly> Poly::copy() const { return std::make_unique<Poly>(*this); }
 
 const CornerText& Poly::cornerText() const {
-    if (!cornerText_) cornerText_ = CornerText(points, plane);
+    if (!cornerText_) cornerText_ = CornerText(points.data(), points.size(), plane);
     return cornerText_;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/APoint.h"
+#include "geometry/CornerList.h"
 #include "geometry/CornerText.h"
 #include "geometry/Plane.h"
 #include "geometry/Side.h"
@@ -16,10 +17,8 @@ class TraceLine;
 
 class Poly {
 public:
-    Poly() { points.reserve(3); }  // most polygons are triangles
-
     // Corners in winding order, held by value; the polygon owns them.
-    std::vector<APoint> points;
+    CornerList points;
     Plane plane;
     int32_t materialRef = -1;
     int32_t subMaterial = -1;

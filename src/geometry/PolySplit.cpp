@@ -47,6 +47,11 @@ void Poly::split(const Plane& splitter, Poly& front, Poly& back, TraceLine* trac
     TraceLine crossingLine;
     const CornerText* text = trace != nullptr ? &cornerText() : nullptr;
     const bool piecesLines = text != nullptr && front.points.empty() && back.points.empty();
+    if (piecesLines) {
+        // Every corner and a crossing point on each edge, at most.
+        frontLines.reserve(2 * points.size());
+        backLines.reserve(2 * points.size());
+    }
     auto addCorner = [&](Poly& piece, CornerText::Builder& lines, int i) {
         piece.addPoint(points[i]);
         if (piecesLines) lines.addLine(text->corner(i));
