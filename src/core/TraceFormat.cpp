@@ -167,6 +167,9 @@ constexpr auto kSmallIntText = [] {
     return text;
 }();
 
+// The widest field the shortcuts below cover: the sort traces polygon numbers five wide.
+constexpr int kShortIntWidth = 5;
+
 size_t formatInt(char* out, int32_t value, int width) {
     // Counters and corner numbers are small and at most three wide: the field is the tail of the
     // value's right-aligned three-character entry, its padding included, copied as one word.
@@ -175,6 +178,29 @@ size_t formatInt(char* out, int32_t value, int width) {
         const int length = std::max(digits, width);
         std::memcpy(out, kSmallIntText.data() + 4 * value + (kSmallIntWidth - length), 4);
         return static_cast<size_t>(length);
+    }
+    // Four or five wide: the spaces beyond three, then the whole entry.
+    if (value >= 0 && value < kSmallInts && width <= kShortIntWidth) {
+        std::memcpy(out, "  ", 2);
+        std::memcpy(out + (width - kSmallIntWidth), kSmallIntText.data() + 4 * value, 4);
+        return static_cast<size_t>(width);
+    }
+    // Counters of large nodes, four or five digits: the thousands, then three digits with zeros.
+    if (value >= kSmallInts && value < 100000 && width <= kShortIntWidth) {
+        const uint32_t v = static_cast<uint32_t>(value);
+        const uint32_t thousands = v / 1000, rest = v - thousands * 1000;
+        const int digits = v >= 10000 ? 5 : 4;
+        char* p = out;
+        if (width > digits) *p++ = ' ';
+        if (digits == 5) {
+            std::memcpy(p, kDigitPairs + 2 * thousands, 2);
+            p += 2;
+        } else {
+            *p++ = static_cast<char>('0' + thousands);
+        }
+        *p++ = static_cast<char>('0' + rest / 100);
+        std::memcpy(p, kDigitPairs + 2 * (rest % 100), 2);
+        return static_cast<size_t>(p + 2 - out);
     }
     width = std::clamp(width, 0, kMaxTraceWidth);
     // Negating in unsigned arithmetic keeps INT32_MIN defined.

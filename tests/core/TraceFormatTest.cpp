@@ -193,7 +193,7 @@ TEST(TraceFormatInt, MatchesPrintfForEdgesAndRandomValues) {
     }
 }
 
-TEST(TraceFormatInt, EveryValueAroundTheThreeDigitShortcutMatchesPrintf) {
+TEST(TraceFormatInt, EveryValueAroundTheShortcutsMatchesPrintf) {
     // Worked by hand: the shortcut's field is the tail of the right-aligned three-character entry.
     const struct {
         int32_t value;
@@ -205,9 +205,21 @@ TEST(TraceFormatInt, EveryValueAroundTheThreeDigitShortcutMatchesPrintf) {
         char got[kMaxFieldBytes];
         EXPECT_EQ(std::string(got, formatInt(got, c.value, c.width)), c.text) << c.value << " %" << c.width << "d";
     }
-    // Every value on both sides of the range it covers, at widths inside and beyond three.
-    for (int32_t v = -120; v <= 1100; ++v)
-        for (int width = 0; width <= 5; ++width) {
+    // Four and five wide, and four and five digits, by hand.
+    const struct {
+        int32_t value;
+        int width;
+        const char* text;
+    } wider[] = {{0, 5, "    0"}, {42, 4, "  42"}, {999, 5, "  999"}, {1000, 5, " 1000"}, {1000, 4, "1000"},
+                 {9999, 5, " 9999"}, {10000, 3, "10000"}, {10009, 5, "10009"}, {99999, 0, "99999"},
+                 {100000, 5, "100000"}, {4050, 3, "4050"}, {70305, 5, "70305"}};
+    for (const auto& c : wider) {
+        char got[kMaxFieldBytes];
+        EXPECT_EQ(std::string(got, formatInt(got, c.value, c.width)), c.text) << c.value << " %" << c.width << "d";
+    }
+    // Every value on both sides of the ranges they cover, at widths inside and beyond them.
+    for (int32_t v = -120; v <= 100100; ++v)
+        for (int width = 0; width <= 6; ++width) {
             char expected[64];
             std::snprintf(expected, sizeof expected, "%*d", width, v);
             char got[kMaxFieldBytes];
