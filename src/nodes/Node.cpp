@@ -9,8 +9,10 @@
 #include "nodes/Node4.h"
 #include "nodes/Node5.h"
 #include "nodes/PlaneNodes.h"
+#include "nodes/PostOrder.h"
 #include "nodes/PolygonNodes.h"
 #include "nodes/RecordLayout.h"
+#include "nodes/TreeRecords.h"
 #include "nodes/VertexListNodes.h"
 #include "output/Lines.h"
 #include "output/RecordIO.h"
@@ -19,31 +21,6 @@
 namespace ase2bzm {
 
 namespace {
-
-// Calls `visit` on every node of the subtree, each node's children in slot order before the node
-// itself, and `empty` for every empty child slot at its place in that order.
-template <class Visit, class Empty>
-void VisitPostOrder(Node& root, Visit visit, Empty empty) {
-    struct Frame {
-        Node* node;
-        int next;
-    };
-    std::vector<Frame> stack{Frame{&root, 0}};
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        if (top.next == top.node->ChildCount()) {
-            Node* done = top.node;
-            stack.pop_back();
-            visit(*done);
-            continue;
-        }
-        Node* child = top.node->ChildSlot(top.next++)->get();
-        if (child)
-            stack.push_back(Frame{child, 0});
-        else
-            empty();
-    }
-}
 
 void TakeChildren(Node& node, std::vector<std::unique_ptr<Node>>& out) {
     for (int i = 0; i < node.ChildCount(); ++i) {
@@ -77,22 +54,7 @@ int64_t Node::TreeSize() {
 }
 
 int Node::Write(std::FILE* f, int at, ZertexList* vertices, ZertexList* planes) {
-    // The offsets of the finished children of every open node, in slot order, one above the other:
-    // a node's own children are the last ChildCount() of them when it is written.
-    std::vector<int32_t> offsets;
-    int32_t where = at;
-    VisitPostOrder(
-        *this,
-        [&](Node& n) {
-            const size_t first = offsets.size() - static_cast<size_t>(n.ChildCount());
-            n.WriteRecord(f, offsets.data() + first, vertices, planes);
-            offsets.resize(first);
-            where = at;
-            at = where + n.Size();
-            offsets.push_back(where);
-        },
-        [&] { offsets.push_back(-1); });
-    return where;
+    return TreeRecords(*this, at).Write(f, vertices, planes);
 }
 
 void Node::RegisterStrings(GStringList* strings) {
