@@ -182,24 +182,24 @@ private:
         Face face;
         face.index = scanInt(in_);
         scanChar(in_);
-        scanKeyword(in_);
+        skipWord(in_);
         face.a = scanInt(in_);
-        scanKeyword(in_);
+        skipWord(in_);
         face.b = scanInt(in_);
-        scanKeyword(in_);
+        skipWord(in_);
         face.c = scanInt(in_);
         for (int i = 0; i < 3; ++i) {
-            scanKeyword(in_);
+            skipWord(in_);
             scanInt(in_);
         }
-        scanKeyword(in_);
+        skipWord(in_);
         face.smoothing = scanInt(in_);
         // A face in several smoothing groups lists them as 1,2,...; only the first is kept.
         while (in_.peek() == ',') {
             in_.get();
             scanInt(in_);
         }
-        scanKeyword(in_);
+        skipWord(in_);
         face.materialId = scanInt(in_);
         face.displayClass = displayClass_;
         if (mesh_) mesh_->addFace(face);

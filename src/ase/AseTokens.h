@@ -73,6 +73,9 @@ inline std::string_view scanKeyword(AseInput& in) {
     in.skip(length);
     return rest.substr(0, length);
 }
+// Consumes what scanKeyword would read, where the word itself does not matter; not made inline, so that a
+// line of labels stays small.
+void skipWord(AseInput& in);
 int32_t scanInt(AseInput& in);
 float scanFloat(AseInput& in);
 std::string scanText(AseInput& in);

@@ -167,15 +167,17 @@ TEST(AseTokens, ScanWordTakesLabelsWhole) {
     EXPECT_EQ(scanWord(in), "1,2");
 }
 
-TEST(AseTokens, ScanKeywordReadsWhatScanWordReads) {
+TEST(AseTokens, ScanKeywordAndSkipWordReadWhatScanWordReads) {
     for (const std::string& text : {std::string("MESH_VERTEX\t0"), std::string("  \x01 A:\t0"),
                                     std::string("AB\x80" "CD"), std::string(""), std::string("   "),
                                     std::string(100, 'K') + " tail", std::string("WORD\x7F~!") + "\xFF"}) {
         SCOPED_TRACE(testing::PrintToString(text));
-        AseInput byWord(text), byKeyword(text);
+        AseInput byWord(text), byKeyword(text), bySkip(text);
         const std::string word = scanWord(byWord);
         EXPECT_EQ(scanKeyword(byKeyword), word);
         EXPECT_EQ(byKeyword.position(), byWord.position());
+        skipWord(bySkip);
+        EXPECT_EQ(bySkip.position(), byWord.position());
     }
 }
 
