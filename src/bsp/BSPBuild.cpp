@@ -1,10 +1,12 @@
 // The recursive BSP build with its stall rule, run on an explicit stack in the same order.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bsp/BSPNode.h"
 #include "bsp/BuildStats.h"
+#include "core/HeldTrace.h"
 #include "core/RunContext.h"
 #include "core/Threads.h"
 
@@ -46,35 +48,72 @@ constexpr int kSubtreePolys = 64;
 // handed it over, and the stack must not grow with the input. Deeper pairs are built one after the other.
 constexpr int kSubtreeNesting = 24;
 
+// With a trace, pairs inside one another at most: each thread that builds a subtree with a trace keeps a
+// working set of its own (sort and dump buffers, several MB on nodes of thousands of polygons, in its own
+// malloc arena), and four such threads keep the run within its memory bounds; the held traces, about half
+// the trace, must be written out one after the other anyway.
+constexpr int kTracedSubtreeNesting = 2;
+
 std::atomic<int> subtreePolys{kSubtreePolys};
 
 void buildSubtree(const BuildStep& first, int nesting, const Cupboard* cupboard);
 
-// Only while no trace is written: a back subtree's trace would have to be held until the front one's
-// is out, and holding it (copied into memory or a temporary file, then again into the trace) costs
-// more than building the two at once saves, on every scene where the trace is most of the run.
-bool pairsAllowed() {
+// With a trace, only where held traces have a store to keep the back subtree's trace in, and not as deep.
+bool pairsAllowed(int nesting) {
     const RunContext& r = run();
-    return !(r.verbose && r.logFile != nullptr) && threadCount() > 1;
+    if (threadCount() <= 1) return false;
+    if (!r.verbose || r.logFile == nullptr) return true;
+    return r.traceStore != nullptr && nesting < kTracedSubtreeNesting;
 }
 
-// The back subtree is built under a stand-in for the run's streams that holds its notices for standard
-// error until the front subtree is done; then they follow the front's, where a build on one thread puts them.
+// The back subtree is built under a stand-in for the run's streams that holds its trace and its notices for
+// standard error until the front subtree is done; then they follow the front's, where a build on one thread
+// puts them. A held trace inside a held one is spliced into it, so each byte is copied once into memory and
+// once into the trace, however deep the pairs nest.
 void buildPair(const BuildStep& front, const BuildStep& back, int nesting, const Cupboard* cupboard) {
     RunContext& outer = run();
     std::string heldNotices;
     RunContext inner = outer;
     inner.errText = &heldNotices;
+    std::optional<HeldTrace> heldTrace;
+    if (outer.verbose && outer.logFile != nullptr) {
+        heldTrace.emplace(*outer.traceStore);
+        if (heldTrace->stream() == nullptr) {
+            // No stream to hold the trace in: the two are built one after the other, as on one thread.
+            buildSubtree(front, nesting + 1, cupboard);
+            buildSubtree(back, nesting + 1, cupboard);
+            return;
+        }
+        inner.logFile = heldTrace->stream();
+        inner.heldTrace = &*heldTrace;
+    }
     // Each side names its streams itself: either may run on a thread that was busy with other work.
-    parallelInvoke(
+    parallelInvokeStealing(
         [&] {
             ScopedRunContext scope(outer);
             buildSubtree(front, nesting + 1, cupboard);
+            if (!heldTrace) return;
+            // When the front wrote straight to the trace, the back's held bytes can follow at once, and the rest
+            // of the back's trace too, while it is built: a long back subtree is not held whole. Otherwise the
+            // front's trace waits in turn, and its open block may go to the spill file meanwhile.
+            std::FILE* const head = outer.heldTrace != nullptr ? outer.heldTrace->head() : outer.logFile;
+            if (head != nullptr)
+                heldTrace->handOver(head);
+            else
+                outer.heldTrace->park();
         },
         [&] {
             ScopedRunContext scope(inner);
             buildSubtree(back, nesting + 1, cupboard);
+            if (heldTrace) heldTrace->park();
         });
+    // A failed read-back is kept by the store; the run reports it when the trace is closed.
+    if (heldTrace) {
+        if (outer.heldTrace != nullptr)
+            heldTrace->spliceInto(*outer.heldTrace);
+        else
+            heldTrace->writeTo(outer.logFile);
+    }
     if (!heldNotices.empty()) errorText(heldNotices.c_str());
 }
 }  // namespace
@@ -161,7 +200,7 @@ void buildSubtree(const BuildStep& first, int nesting, const Cupboard* cupboard)
             if (front) add(stats.pending, frontCount);
             const int pairPolys = subtreePolys.load(std::memory_order_relaxed);
             pair = front && back && frontCount >= pairPolys && backCount >= pairPolys && nesting < kSubtreeNesting &&
-                   pairsAllowed();
+                   pairsAllowed(nesting);
             if (pair) {
                 pairFront = frontStep;
                 pairBack = backStep;

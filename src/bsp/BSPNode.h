@@ -61,7 +61,7 @@ private:
     int releasedCount_ = 0;
 };
 
-// With several threads and no trace, a node whose children both have at least this many polygons has
+// With several threads, a node whose children both have at least this many polygons has
 // its back subtree built on another thread while the front one is. Tests lower it so that small scenes
 // build in pairs; resetSubtreePairPolys() sets the default again. Set it between builds.
 void setSubtreePairPolys(int minimum);

@@ -7,6 +7,9 @@
 
 namespace ase2bzm {
 
+class HeldTrace;
+class TraceStore;
+
 struct RunContext {
     std::FILE* logFile = nullptr;  // "zorvexout.txt" while a conversion runs
     std::FILE* out = stdout;       // progress lines and node dumps
@@ -14,6 +17,12 @@ struct RunContext {
     // Where notices for standard error go instead, while this context stands in for the run's on
     // a thread; null: straight to standard error.
     std::string* errText = nullptr;
+    // Where held traces keep their bytes while a trace is written; without one, subtrees are not built in
+    // pairs then.
+    TraceStore* traceStore = nullptr;
+    // The held trace `logFile` writes into, while this context stands in for the run's on a thread; null:
+    // `logFile` is the run's trace.
+    HeldTrace* heldTrace = nullptr;
 };
 
 // The run's settings, or the context that stands in for them on the calling thread.

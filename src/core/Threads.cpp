@@ -76,8 +76,10 @@ void parallelFor(size_t count, size_t grain, const std::function<void(size_t beg
         return;
     }
     sharedArena().forCount(threads).execute([&] {
-        tbb::parallel_for(tbb::blocked_range<size_t>(0, count, grain),
-                          [&](const tbb::blocked_range<size_t>& range) { body(range.begin(), range.end()); });
+        tbb::this_task_arena::isolate([&] {
+            tbb::parallel_for(tbb::blocked_range<size_t>(0, count, grain),
+                              [&](const tbb::blocked_range<size_t>& range) { body(range.begin(), range.end()); });
+        });
     });
 }
 
@@ -113,14 +115,29 @@ void parallelForWork(size_t count, size_t itemWork, const std::function<void(siz
     parallelFor(count, std::max<size_t>(1, taskWork.load(std::memory_order_relaxed) / itemWork), body);
 }
 
-void parallelInvoke(const std::function<void()>& first, const std::function<void()>& second) {
+namespace {
+void invoke(const std::function<void()>& first, const std::function<void()>& second, bool isolated) {
     const int threads = threadCount();
     if (threads <= 1) {
         first();
         second();
         return;
     }
-    sharedArena().forCount(threads).execute([&] { tbb::parallel_invoke(first, second); });
+    sharedArena().forCount(threads).execute([&] {
+        if (isolated)
+            tbb::this_task_arena::isolate([&] { tbb::parallel_invoke(first, second); });
+        else
+            tbb::parallel_invoke(first, second);
+    });
+}
+}  // namespace
+
+void parallelInvoke(const std::function<void()>& first, const std::function<void()>& second) {
+    invoke(first, second, true);
+}
+
+void parallelInvokeStealing(const std::function<void()>& first, const std::function<void()>& second) {
+    invoke(first, second, false);
 }
 
 }  // namespace ase2bzm

@@ -28,7 +28,13 @@ void parallelForWork(size_t count, size_t itemWork, const std::function<void(siz
 // setting the defaults again is resetLoopWork(). Set them between conversions, like the count.
 void setLoopWork(size_t serialBelow, size_t perTask);
 void resetLoopWork();
+// The loops above and parallelInvoke are isolated: a caller that waits for its tasks runs only tasks they made
+// meanwhile, never a task of other work, which could overwrite what the caller keeps per thread.
+//
 // Runs both, possibly at the same time.
 void parallelInvoke(const std::function<void()>& first, const std::function<void()>& second);
+// The same for two long pieces of work: a caller waiting for the other one may run any task meanwhile, so
+// neither may rely on what its thread keeps per thread across a wait.
+void parallelInvokeStealing(const std::function<void()>& first, const std::function<void()>& second);
 
 }  // namespace ase2bzm

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "ase/AseParser.h"
@@ -16,6 +17,7 @@
 #include "core/RunContext.h"
 #include "core/Threads.h"
 #include "core/FileText.h"
+#include "core/HeldTrace.h"
 #include "driver/BackgroundStream.h"
 #include "driver/BzmWriter.h"
 #include "driver/Options.h"
@@ -63,13 +65,22 @@ std::FILE* openTrace(const std::string& path) {
     return fd < 0 ? nullptr : openBackgroundStream(fd);
 }
 
+// The folder the trace is written in, for the spill file of held traces.
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // Closes a trace still open when the run ends early, so that its writer thread ends and what it holds reaches
-// the file; the run's result is already decided then.
+// the file; the run's result is already decided then. The store of held traces goes with it.
 struct TraceCloser {
+    std::unique_ptr<TraceStore> heldTraces;
     ~TraceCloser() {
-        std::FILE*& trace = run().logFile;
-        if (trace != nullptr) std::fclose(trace);
-        trace = nullptr;
+        RunContext& r = run();
+        r.traceStore = nullptr;
+        if (r.logFile != nullptr) std::fclose(r.logFile);
+        r.logFile = nullptr;
     }
 };
 
@@ -91,7 +102,7 @@ int convert(const Options& o, StreamBuffers& buffers, Progress& progress, RunFig
         return kExitInput;
     }
     RunContext& r = run();
-    const TraceCloser traceCloser;
+    TraceCloser traceCloser;
     if (o.trace) {
         r.logFile = openTrace(o.tracePath);
         if (r.logFile == nullptr) {
@@ -100,6 +111,8 @@ int convert(const Options& o, StreamBuffers& buffers, Progress& progress, RunFig
             reportReason("create", o.tracePath, error);
             return kExitTrace;
         }
+        traceCloser.heldTraces = std::make_unique<TraceStore>(folderOf(o.tracePath));
+        r.traceStore = traceCloser.heldTraces.get();
     }
     progress.phase("reading");
     FileText text;
@@ -148,7 +161,13 @@ int convert(const Options& o, StreamBuffers& buffers, Progress& progress, RunFig
     // The output replaces what the path held only once the trace, too, is complete.
     if (r.logFile != nullptr) {
         int traceError = 0;
-        if (!closeTrace(r.logFile, figures.traceBytes, traceError)) {
+        bool traceWritten = closeTrace(r.logFile, figures.traceBytes, traceError);
+        // Held bytes that could not be read back are missing from the trace as much as bytes that failed to write.
+        if (const int heldError = r.traceStore != nullptr ? r.traceStore->error() : 0; heldError != 0 && traceWritten) {
+            traceWritten = false;
+            traceError = heldError;
+        }
+        if (!traceWritten) {
             out.discard();
             std::printf("Error when writing '%s'.\n", o.tracePath.c_str());
             reportReason("write", o.tracePath, traceError);

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "bsp/BSPNode.h"
+#include "core/HeldTrace.h"
 #include "core/RunContext.h"
 #include "core/Threads.h"
 #include "geometry/GeometryFixtures.h"
+#include "support/Files.h"
 #include "support/TestSupport.h"
 
 namespace ase2bzm {
@@ -42,14 +44,17 @@ struct Built {
 };
 
 // The build's trace, and the sizes of every node's on-plane and leftover lists in front-first order.
-// Untraced, the build writes no log, and what it writes to standard error is kept instead.
-Built buildSoup(bool traced = true) {
+// Untraced, the build writes no log, and what it writes to standard error is kept instead. With a store,
+// back subtrees may be built beside the front ones with their trace held in it.
+Built buildSoup(bool traced = true, TraceStore* store = nullptr) {
     BSPNode root;
     fillSoup(root, 150);
     Built b;
     if (traced) {
         test::TraceCapture trace;
+        run().traceStore = store;
         root.build(-1, -1, -1, -1, nullptr);
+        run().traceStore = nullptr;
         b.log = trace.log();
         b.out = trace.out();
     } else {
@@ -92,21 +97,38 @@ TEST(BuildThreads, EveryLoopSharedOutGivesTheBytesOfOneThread) {
     EXPECT_EQ(four.shape, one.shape);
 }
 
-// Without a trace, subtrees are built in pairs on other threads; forced down to pairs of one polygon,
-// the tree must still come out node for node as on one thread, with any notice in the same place.
+// Subtrees are built in pairs on other threads, without a trace and with one held for each back subtree;
+// forced down to pairs of one polygon, and the held traces to the spill file past a cap of nothing, the tree,
+// the trace and any notice must come out as on one thread.
 TEST(BuildThreads, SubtreesBuiltInPairsGiveTheTreeOfOneThread) {
     setThreadCount(1);
     const Built one = buildSoup(false);
+    const Built oneTraced = buildSoup(true);
     setThreadCount(4);
     setLoopWork(0, 1);
     setSubtreePairPolys(1);
     const Built four = buildSoup(false);
+    test::ScratchDir dir;
+    TraceStore inMemory(dir.path().string()), spilling(dir.path().string(), 0);
+    const Built fourHeld = buildSoup(true, &inMemory);
+    const Built fourSpilled = buildSoup(true, &spilling);
     resetSubtreePairPolys();
     resetLoopWork();
     setThreadCount(0);
     ASSERT_GT(one.shape.size(), 100u);
     EXPECT_EQ(four.shape, one.shape);
     EXPECT_EQ(four.out, one.out);
+    EXPECT_EQ(oneTraced.shape, one.shape);
+    // The spill file is used only when back subtrees were held.
+    EXPECT_GT(spilling.spilledBytes(), 0u);
+    EXPECT_EQ(inMemory.spilledBytes(), 0u);
+    for (const Built* held : {&fourHeld, &fourSpilled}) {
+        EXPECT_TRUE(held->log == oneTraced.log) << "the trace differs";
+        EXPECT_EQ(held->out, oneTraced.out);
+        EXPECT_EQ(held->shape, one.shape);
+    }
+    EXPECT_EQ(inMemory.error(), 0);
+    EXPECT_EQ(spilling.error(), 0);
 }
 
 }  // namespace

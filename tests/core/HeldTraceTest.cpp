@@ -1,0 +1,195 @@
+// Held traces give their bytes back in writing order through splices and the spill file, report a spill file
+// that cannot be read back, and leave no file behind.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/HeldTrace.h"
+#include "support/Files.h"
+
+namespace ase2bzm {
+namespace {
+
+// `count` bytes that differ from one block to the next, so that a block out of place shows.
+std::string pattern(char tag, size_t count) {
+    std::string text(count, tag);
+    for (size_t i = 0; i < count; i += 97) text[i] = static_cast<char>('0' + (i / kHeldBlockBytes) % 10);
+    return text;
+}
+
+void put(HeldTrace& held, const std::string& text) {
+    ASSERT_NE(held.stream(), nullptr);
+    ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), held.stream()), text.size());
+}
+
+// Where an open descriptor's file lies; an unlinked one's name ends in " (deleted)".
+std::string linkOf(int fd) {
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error).string();
+}
+
+// Three levels as the build makes them: `top` is a back subtree's trace, `middle` the back subtree of a pair
+// inside it, `inner` one inside that; each is spliced where its front ended, and the writer goes on behind it.
+TEST(HeldTrace, SplicedLevelsComeOutInWritingOrder) {
+    struct Case {
+        const char* name;
+        size_t cap;
+        bool spills;
+    };
+    const Case cases[] = {{"in memory", TraceStore::kMemoryCap, false}, {"past a cap of nothing", 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScratchDir dir;
+        TraceStore store(dir.path().string(), c.cap);
+        const std::string longInner = pattern('i', 3 * kHeldBlockBytes + 17);
+        HeldTrace top(store);
+        put(top, "top front\n");
+        {
+            HeldTrace middle(store);
+            put(middle, pattern('m', kHeldBlockBytes - 5));  // the next write crosses into a second block
+            put(middle, "middle front\n");
+            {
+                HeldTrace inner(store);
+                put(inner, longInner);
+                inner.park();
+                inner.spliceInto(middle);
+                // Spliced away, it holds nothing more.
+                std::FILE* none = std::tmpfile();
+                EXPECT_TRUE(inner.writeTo(none));
+                EXPECT_EQ(test::readAll(none), "");
+                std::fclose(none);
+            }
+            put(middle, "middle after inner\n");
+            middle.park();
+            middle.spliceInto(top);
+        }
+        put(top, "top after middle\n");
+        std::FILE* trace = std::tmpfile();
+        ASSERT_NE(trace, nullptr);
+        std::fputs("before\n", trace);
+        EXPECT_TRUE(top.writeTo(trace));
+        const std::string expected = "before\ntop front\n" + pattern('m', kHeldBlockBytes - 5) + "middle front\n" +
+                                     longInner + "middle after inner\ntop after middle\n";
+        const std::string got = test::readAll(trace);
+        std::fclose(trace);
+        EXPECT_EQ(got.size(), expected.size());
+        EXPECT_TRUE(got == expected) << "the bytes differ";
+        EXPECT_EQ(store.spilledBytes() > 0, c.spills);
+        EXPECT_EQ(store.error(), 0);
+    }
+}
+
+// Handed over while its writer goes on, a trace gives what it held and then everything written or spliced
+// into it, in writing order.
+TEST(HeldTrace, HandedOverWhileWrittenItGoesOnStraightToTheHead) {
+    for (const size_t cap : {TraceStore::kMemoryCap, size_t{0}}) {
+        SCOPED_TRACE(cap);
+        test::ScratchDir dir;
+        TraceStore store(dir.path().string(), cap);
+        std::FILE* trace = std::tmpfile();
+        ASSERT_NE(trace, nullptr);
+        std::fputs("front\n", trace);
+        HeldTrace held(store);
+        // Lines numbered in writing order, long enough to fill blocks while the hand-over reads them.
+        std::string expected = "front\n";
+        std::vector<std::string> lines;
+        for (int i = 0; i < 40000; ++i) lines.push_back(std::to_string(i) + std::string(i % 29, '.') + "\n");
+        for (const std::string& line : lines) expected += line;
+        std::thread writer([&] {
+            for (const std::string& line : lines) std::fwrite(line.data(), 1, line.size(), held.stream());
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_TRUE(held.handOver(trace));
+        writer.join();
+        EXPECT_EQ(held.head(), trace);
+        {
+            HeldTrace inner(store);
+            put(inner, pattern('s', 2 * kHeldBlockBytes + 3));
+            inner.spliceInto(held);
+        }
+        expected += pattern('s', 2 * kHeldBlockBytes + 3);
+        put(held, "after\n");
+        expected += "after\n";
+        EXPECT_TRUE(held.writeTo(trace));
+        const std::string got = test::readAll(trace);
+        std::fclose(trace);
+        EXPECT_EQ(got.size(), expected.size());
+        EXPECT_TRUE(got == expected) << "the bytes differ";
+        EXPECT_EQ(store.error(), 0);
+    }
+}
+
+TEST(HeldTrace, SpilledBytesThatCannotBeReadBackAreReported) {
+    test::ScratchDir dir;
+    TraceStore store(dir.path().string(), 0);
+    HeldTrace held(store);
+    put(held, pattern('x', 3 * kHeldBlockBytes));
+    ASSERT_GT(store.spilledBytes(), 0u);
+    ASSERT_EQ(store.error(), 0);
+    // The file cut short under the store: its reads end early.
+    ASSERT_EQ(::ftruncate(store.spillDescriptor(), 0), 0);
+    std::FILE* trace = std::tmpfile();
+    EXPECT_FALSE(held.writeTo(trace));
+    std::fclose(trace);
+    EXPECT_EQ(store.error(), EIO);
+}
+
+// The spill file has no name from the start, next to the trace or else in TMPDIR; and the room of bytes read
+// back serves the next ones, so the file does not grow with every trace held in turn.
+TEST(HeldTrace, SpillFileLeavesNothingAndReusesItsRoom) {
+    test::ScratchDir traceDir, temporaryDir;
+    const char* savedTemporary = std::getenv("TMPDIR");
+    const std::string saved = savedTemporary ? savedTemporary : "";
+    ASSERT_EQ(::setenv("TMPDIR", temporaryDir.path().c_str(), 1), 0);
+    struct Case {
+        std::string spillDirectory;
+        std::filesystem::path expectedIn;
+    };
+    const Case cases[] = {{traceDir.path().string(), traceDir.path()},
+                          {(traceDir.path() / "missing").string(), temporaryDir.path()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spillDirectory);
+        {
+            TraceStore store(c.spillDirectory, 0);
+            off_t firstSize = 0;
+            for (int round = 0; round < 2; ++round) {
+                HeldTrace held(store);
+                const std::string text = pattern(static_cast<char>('a' + round), 4 * kHeldBlockBytes);
+                put(held, text);
+                ASSERT_GE(store.spillDescriptor(), 0);
+                const std::string link = linkOf(store.spillDescriptor());
+                EXPECT_EQ(link.rfind(c.expectedIn.string() + "/", 0), 0u) << link;
+                EXPECT_NE(link.find("(deleted)"), std::string::npos) << link;
+                EXPECT_TRUE(std::filesystem::is_empty(traceDir.path()));
+                EXPECT_TRUE(std::filesystem::is_empty(temporaryDir.path()));
+                std::FILE* trace = std::tmpfile();
+                EXPECT_TRUE(held.writeTo(trace));
+                EXPECT_TRUE(test::readAll(trace) == text);
+                std::fclose(trace);
+                struct stat status {};
+                ASSERT_EQ(::fstat(store.spillDescriptor(), &status), 0);
+                if (round == 0) firstSize = status.st_size;
+                EXPECT_GT(status.st_size, 0);
+                EXPECT_EQ(status.st_size, firstSize);
+            }
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(traceDir.path()));
+        EXPECT_TRUE(std::filesystem::is_empty(temporaryDir.path()));
+    }
+    if (savedTemporary)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+}
+
+}  // namespace
+}  // namespace ase2bzm
