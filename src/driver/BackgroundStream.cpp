@@ -17,9 +17,48 @@
 #include <system_error>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ase2bzm {
 
 namespace {
+
+// Copies `size` bytes into the ring. Long runs bypass the caches: the ring is read next by the
+// writer thread, on another core, and a plain copy would first fetch every line it overwrites from
+// where that thread last read it. The producer's time is what the run waits for; the writer's
+// reads from memory are not.
+void copyIntoRing(char* to, const char* from, size_t size) {
+#if defined(__SSE2__)
+    constexpr size_t kStreamFrom = 4096;  // shorter copies stay in the cache, whole lines or not
+    if (size >= kStreamFrom) {
+        const size_t head = (16 - reinterpret_cast<uintptr_t>(to) % 16) % 16;
+        std::memcpy(to, from, head);
+        to += head;
+        from += head;
+        size -= head;
+        for (; size >= 64; size -= 64, to += 64, from += 64) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 48));
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to), a);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + 16), b);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + 32), c);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + 48), d);
+        }
+    }
+#endif
+    std::memcpy(to, from, size);
+}
+
+// Makes every copy into the ring seen by the writer thread before the chunk is handed over.
+void fenceRing() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
 
 // One producer (whoever holds the FILE's lock) fills chunk produced_ % kBackgroundChunks; the writer thread
 // sends the chunks [consumed_, produced_) in order. A chunk is only ever touched by one side: the producer until
@@ -44,7 +83,7 @@ public:
         for (size_t left = size; left > 0;) {
             if (fill_ == 0) waitForFreeChunk();
             const size_t n = std::min(left, kBackgroundChunkBytes - fill_);
-            std::memcpy(chunks_[produced_ % kBackgroundChunks].bytes.get() + fill_, data, n);
+            copyIntoRing(chunks_[produced_ % kBackgroundChunks].bytes.get() + fill_, data, n);
             fill_ += n;
             data += n;
             left -= n;
@@ -77,6 +116,7 @@ private:
     }
 
     void handOver() {
+        fenceRing();
         {
             std::lock_guard lock(mutex_);
             chunks_[produced_ % kBackgroundChunks].size = fill_;

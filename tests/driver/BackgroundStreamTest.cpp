@@ -62,6 +62,8 @@ TEST(BackgroundStream, WritesOfEverySizeArriveWholeAndInOrder) {
         {"whole chunks", {kChunk, kChunk, kChunk}},
         {"one write longer than the ring", {2 * kRing + 5}},
         {"a byte short of a chunk, then one over it", {kChunk - 1, kChunk + 1, 1, kRing + kChunk - 1}},
+        // Long copies go their own way: from odd places in a chunk, with odd tails, up to a chunk's end.
+        {"long writes at odd places", {3, 4096 + 13, 5, 65 * 64 + 7, 4095, 4096, kChunk - 3 - 4109 - 5 - 4167}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
