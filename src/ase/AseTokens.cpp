@@ -1,4 +1,4 @@
-// The seven token routines of the ASE reader.
+// The token routines of the ASE reader that are not made inline.
 #include "ase/AseTokens.h"
 
 #include <cmath>

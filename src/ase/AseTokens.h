@@ -1,4 +1,4 @@
-// The seven token routines of the ASE reader; none of them ever reports an error.
+// The token routines of the ASE reader; none of them ever reports an error.
 #pragma once
 
 #include <bit>

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace ase2bzm {
 
@@ -18,13 +19,13 @@ struct MaterialLook {
     void reduceTexture();
 };
 
-// A stored material: its place in the registration order, its numbers and its look. The look belongs to
-// the cupboard and lives as long as it does.
+// A material as stored: its place in the registration order, its numbers and its look. The look lives as
+// long as what holds it, the cupboard for every view the cupboard gives.
 struct MaterialView {
     int32_t position = -1;
     int32_t number = -1;
     int32_t subNumber = -1;
-    const MaterialLook* look = nullptr;  // null while white without a texture
+    const MaterialLook* look = nullptr;  // null for a material that gave no colour but white and no texture
 
     float red() const { return look ? look->red : MaterialLook::kPlain; }
     float green() const { return look ? look->green : MaterialLook::kPlain; }
