@@ -47,6 +47,10 @@ int32_t polygonColour(const std::optional<MaterialView>& m) {
 constexpr size_t kDumpRun = 64;
 constexpr size_t kDumpBatchRuns = 64;
 constexpr size_t kDumpBatch = kDumpRun * kDumpBatchRuns;
+// A pair's dump shows its material's texture name, and a name can be any length: pending output is
+// also written once the names and texts waiting reach this many bytes, or a scene of a thousand
+// faces named by a mebibyte each would hold a gigabyte of dumps at once.
+constexpr size_t kDumpBatchBytes = size_t{4} << 20;
 // Formatting a pair's dump costs about as much as this many polygon classifications.
 constexpr size_t kPairDumpWork = 64;
 
@@ -105,12 +109,14 @@ void PolyEmitter::Say(std::string_view text) {
         pending_.push_back(Pending{Form::Text, nullptr, said_.size(), said_.size()});
     said_.append(text);
     pending_.back().end = said_.size();
+    if (said_.size() + pendingNames_ >= kDumpBatchBytes) Flush();
 }
 
 void PolyEmitter::Queue(Form form, const Node5* pair) {
     if (!dumping_) return;
     pending_.push_back(Pending{form, pair, 0, 0});
-    if (++pendingPairs_ >= kDumpBatch) Flush();
+    if (pair->hasText) pendingNames_ += pair->text.size();
+    if (++pendingPairs_ >= kDumpBatch || said_.size() + pendingNames_ >= kDumpBatchBytes) Flush();
 }
 
 std::unique_ptr<Node> PolyEmitter::Emit(const PolyList& list) {
@@ -174,6 +180,7 @@ void PolyEmitter::Flush() {
     }
     pending_.clear();
     pendingPairs_ = 0;
+    pendingNames_ = 0;
     said_.clear();
 }
 

@@ -67,6 +67,7 @@ private:
     Look look_;
     std::vector<Pending> pending_;
     size_t pendingPairs_ = 0;
+    size_t pendingNames_ = 0;  // the bytes of the pending pairs' texture names
     std::string said_;
     std::vector<TraceLine> buffers_;  // kept with the room they grew to, from one flush to the next
 };

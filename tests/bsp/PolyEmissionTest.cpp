@@ -239,6 +239,28 @@ TEST(CreateBZM, LongGroupDumpsInListOrderOnAnyNumberOfThreads) {
     }
 }
 
+// A texture name can be megabytes long and every pair's dump shows it: what waits for the output is
+// bounded by its bytes as well as its pairs, so a list of such pairs goes out while it is emitted.
+TEST(CreateBZM, PairsWithLongNamesAreWrittenBeforeTheEmitterIsFlushed) {
+    const std::string name(size_t{5} << 20, 'x');
+    Cupboard cupboard;
+    test::addMaterial(cupboard, 1, 0, name, 1, 0.5f, 0);
+    PolyList list;
+    list.add(withMaterial(test::polyOf({at(0, 0, 0), at(1, 0, 0), at(0, 1, 0)}), 1, 0, 3));
+    list.add(withMaterial(test::polyOf({at(1, 0, 0), at(1, 1, 0), at(0, 1, 0)}), 1, 0, 3));
+    Pools pools;
+    test::TraceCapture trace;
+    PolyEmitter emitter(&pools.vertices, &pools.strings, &cupboard);
+    auto node = emitter.Emit(list);
+    ASSERT_NE(node, nullptr);
+    const std::string early = trace.out();
+    const std::string pairLine = "[0x  5]: string id:    0, '" + name + "', class :   3\n";
+    EXPECT_EQ(early.rfind("PolyList::CreateBZM.  Number of polys:    2\n" + pairLine, 0), 0u);
+    EXPECT_NE(early.find(pairLine, pairLine.size()), std::string::npos) << "the second pair is still held";
+    emitter.Flush();
+    EXPECT_EQ(trace.out().size(), early.size());
+}
+
 TEST(CreateBZM, ColourPacksRedLowestAndClampsEachChannel) {
     constexpr float inf = std::numeric_limits<float>::infinity();
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
