@@ -42,11 +42,20 @@ std::vector<std::string> actionLines(const std::string& log) {
     return out;
 }
 
-TEST(Split, TwoCornersInFrontTraceEveryEdge) {
-    Poly source;
+// A triangle with corners A and B in front of z = 0 and C behind it, each with its own
+// attributes, and the trace lines of the three corners.
+void addTriangleABC(Poly& source) {
     source.addPoint(APoint(0, 0, 1, 0, 0, 1, 0, 0));   // A, in front
     source.addPoint(APoint(2, 0, 1, 1, 0, 0, 1, 0));   // B, in front
     source.addPoint(APoint(0, 0, -1, 0, 1, 0, 0, 1));  // C, behind
+}
+const char* const kLineA = "    (   0.000,    0.000,    1.000) tx( 0.00000,  0.00000), (1.000000, 0.000000, 0.000000)\n";
+const char* const kLineB = "    (   2.000,    0.000,    1.000) tx( 1.00000,  0.00000), (0.000000, 1.000000, 0.000000)\n";
+const char* const kLineC = "    (   0.000,    0.000,   -1.000) tx( 0.00000,  1.00000), (0.000000, 0.000000, 1.000000)\n";
+
+TEST(Split, TwoCornersInFrontTraceEveryEdge) {
+    Poly source;
+    addTriangleABC(source);
     source.inFront = 1;
     source.inBack = 2;
     source.onFront = 3;
@@ -56,9 +65,7 @@ TEST(Split, TwoCornersInFrontTraceEveryEdge) {
     test::TraceCapture trace;
     source.split(Plane(0, 0, 1, 0), front, back);
 
-    const std::string a = "    (   0.000,    0.000,    1.000) tx( 0.00000,  0.00000), (1.000000, 0.000000, 0.000000)\n";
-    const std::string b = "    (   2.000,    0.000,    1.000) tx( 1.00000,  0.00000), (0.000000, 1.000000, 0.000000)\n";
-    const std::string c = "    (   0.000,    0.000,   -1.000) tx( 0.00000,  1.00000), (0.000000, 0.000000, 1.000000)\n";
+    const std::string a = kLineA, b = kLineB, c = kLineC;
     EXPECT_EQ(trace.log(),
               "Splitting polygon of 3 points...\n"
               "  Plane (      0.000,       0.000,       1.000)       0.000\n"
@@ -97,17 +104,13 @@ TEST(Split, TwoCornersInFrontTraceEveryEdge) {
 // piece must dump its own corners, in its own order, with the plane it holds at the time.
 TEST(Split, TracedPiecesDumpTheirOwnCornersThenTheirComputedPlane) {
     Poly source;
-    source.addPoint(APoint(0, 0, 1, 0, 0, 1, 0, 0));   // A, in front
-    source.addPoint(APoint(2, 0, 1, 1, 0, 0, 1, 0));   // B, in front
-    source.addPoint(APoint(0, 0, -1, 0, 1, 0, 0, 1));  // C, behind
+    addTriangleABC(source);
     Poly front, back;
     {
         test::TraceCapture trace;
         source.split(Plane(0, 0, 1, 0), front, back);
     }
-    const std::string a = "    (   0.000,    0.000,    1.000) tx( 0.00000,  0.00000), (1.000000, 0.000000, 0.000000)\n";
-    const std::string b = "    (   2.000,    0.000,    1.000) tx( 1.00000,  0.00000), (0.000000, 1.000000, 0.000000)\n";
-    const std::string c = "    (   0.000,    0.000,   -1.000) tx( 0.00000,  1.00000), (0.000000, 0.000000, 1.000000)\n";
+    const std::string a = kLineA, b = kLineB, c = kLineC;
     // X1 halfway from B to C, X2 halfway from C to A, every attribute interpolated.
     const std::string x1 = "    (   1.000,    0.000,    0.000) tx( 0.50000,  0.50000), (0.000000, 0.500000, 0.500000)\n";
     const std::string x2 = "    (   0.000,    0.000,    0.000) tx( 0.00000,  0.50000), (0.500000, 0.000000, 0.500000)\n";
