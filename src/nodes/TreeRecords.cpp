@@ -55,6 +55,12 @@ void TreeRecords::WriteRecords(size_t from, size_t to, std::FILE* f, ZertexList*
 
 int TreeRecords::Write(std::FILE* f, ZertexList* vertices, ZertexList* planes) const {
     const size_t n = nodes_.size();
+    const int root = n == 0 ? static_cast<int>(begin_) : at_[n - 1];
+    // On one thread the pieces would only add a copy and their room.
+    if (threadCount() <= 1) {
+        WriteRecords(0, n, f, vertices, planes);
+        return root;
+    }
     auto end = [&](size_t i) { return i < n ? int64_t{at_[i]} : end_; };
     std::vector<Piece> pieces(std::min(kPiecesAtOnce, n));
     for (size_t from = 0; from < n;) {
@@ -91,7 +97,7 @@ int TreeRecords::Write(std::FILE* f, ZertexList* vertices, ZertexList* planes) c
                 WriteRecords(piece.from, piece.to, f, vertices, planes);
         }
     }
-    return n == 0 ? static_cast<int>(begin_) : at_[n - 1];
+    return root;
 }
 
 }  // namespace ase2bzm
