@@ -48,11 +48,12 @@ constexpr int kSubtreePolys = 64;
 // handed it over, and the stack must not grow with the input. Deeper pairs are built one after the other.
 constexpr int kSubtreeNesting = 24;
 
-// With a trace, pairs inside one another at most: each thread that builds a subtree with a trace keeps a
-// working set of its own (sort and dump buffers, several MB on nodes of thousands of polygons, in its own
-// malloc arena), and four such threads keep the run within its memory bounds; the held traces, about half
-// the trace, must be written out one after the other anyway.
-constexpr int kTracedSubtreeNesting = 2;
+// With a trace, pairs inside one another at most. Each thread that builds a subtree with a trace keeps a
+// working set of its own, in its own malloc arena, and the polygons it places there are freed by the
+// conversion without coming back to the arena the conversion allocates from: one pair at the root costs
+// terrain 20000 about 11 MB and rooms 100000 about 20 MB, two levels about twice that, the second of which
+// took terrain to its memory bound. The held trace of the root pair is most of what pairs save anyway.
+constexpr int kTracedSubtreeNesting = 1;
 
 std::atomic<int> subtreePolys{kSubtreePolys};
 
@@ -147,6 +148,8 @@ void BSPNode::build(int32_t parentInFront, int32_t parentOnFront, int32_t parent
     add(stats.pending, count());
     buildSubtree(BuildStep{this, {parentInFront, parentOnFront, parentOnBack, parentInBack}, nullptr, 1}, 0,
                  cupboard);
+    // Blocks kept for held traces are not needed past the build; the conversion's memory comes after it.
+    if (run().traceStore != nullptr) run().traceStore->releaseSpareBlocks();
 }
 
 namespace {

@@ -75,6 +75,15 @@ void TraceStore::giveBack(std::unique_ptr<char[]> bytes) {
     free_.push_back(std::move(bytes));
 }
 
+void TraceStore::releaseSpareBlocks() {
+    std::vector<std::unique_ptr<char[]>> spare;
+    {
+        std::lock_guard guard(lock_);
+        spare.swap(free_);
+    }
+    allocated_.fetch_sub(spare.size() * kHeldBlockBytes);
+}
+
 bool TraceStore::overCap() const {
     if (allocated_.load() + kHeldBlockBytes <= cap_) return false;
     std::lock_guard guard(lock_);

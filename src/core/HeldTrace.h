@@ -32,11 +32,11 @@ struct SpillSlot;
 // can be made or written, blocks stay in memory past the cap.
 class TraceStore {
 public:
-    // Held memory of all threads together. The run must stay under three times its input plus 50 MB; the
-    // scenes closest to that have 28 to 30 MB to spare (terrain 20000, soup 300), most of which the working
-    // sets of the threads building subtrees take, while their held back subtrees amount to hundreds of MB of
-    // trace. Past 4 MiB the held bytes go to the spill file, which costs a write and a read of each.
-    static constexpr size_t kMemoryCap = size_t{4} << 20;
+    // Held memory of all threads together. The run must stay under three times its input plus 50 MB, and the
+    // threads building subtrees beside each other already take much of what the scenes closest to it have to
+    // spare, while a held back subtree amounts to hundreds of MB of trace: past 1 MiB the held bytes go to the
+    // spill file, whose write and read of each byte cost less than the memory would.
+    static constexpr size_t kMemoryCap = size_t{1} << 20;
 
     // `spillDirectory` is tried first for the spill file; `memoryCap` is for tests, which lower it to spill.
     explicit TraceStore(std::string spillDirectory, size_t memoryCap = kMemoryCap);
@@ -44,6 +44,8 @@ public:
     TraceStore(const TraceStore&) = delete;
     TraceStore& operator=(const TraceStore&) = delete;
 
+    // Frees the blocks kept for the next held trace: for when no more are coming for a while.
+    void releaseSpareBlocks();
     // The errno of the first held bytes that could not be read back from the spill file, or 0. The trace is
     // short of them: the run must fail as it does when a write to the trace fails.
     int error() const { return error_.load(); }

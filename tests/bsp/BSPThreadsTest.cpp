@@ -109,7 +109,7 @@ TEST(BuildThreads, SubtreesBuiltInPairsGiveTheTreeOfOneThread) {
     setSubtreePairPolys(1);
     const Built four = buildSoup(false);
     test::ScratchDir dir;
-    TraceStore inMemory(dir.path().string()), spilling(dir.path().string(), 0);
+    TraceStore inMemory(dir.path().string(), size_t{1} << 30), spilling(dir.path().string(), 0);
     const Built fourHeld = buildSoup(true, &inMemory);
     const Built fourSpilled = buildSoup(true, &spilling);
     resetSubtreePairPolys();

@@ -45,7 +45,7 @@ TEST(HeldTrace, SplicedLevelsComeOutInWritingOrder) {
         size_t cap;
         bool spills;
     };
-    const Case cases[] = {{"in memory", TraceStore::kMemoryCap, false}, {"past a cap of nothing", 0, true}};
+    const Case cases[] = {{"in memory", size_t{1} << 30, false}, {"past a cap of nothing", 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::ScratchDir dir;
@@ -91,7 +91,7 @@ TEST(HeldTrace, SplicedLevelsComeOutInWritingOrder) {
 // Handed over while its writer goes on, a trace gives what it held and then everything written or spliced
 // into it, in writing order.
 TEST(HeldTrace, HandedOverWhileWrittenItGoesOnStraightToTheHead) {
-    for (const size_t cap : {TraceStore::kMemoryCap, size_t{0}}) {
+    for (const size_t cap : {size_t{1} << 30, size_t{0}}) {
         SCOPED_TRACE(cap);
         test::ScratchDir dir;
         TraceStore store(dir.path().string(), cap);
