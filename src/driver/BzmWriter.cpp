@@ -2,11 +2,9 @@
 #include "driver/BzmWriter.h"
 
 #include <cerrno>
-#include <optional>
 
 #include "nodes/CollisionTree.h"
 #include "nodes/Node.h"
-#include "nodes/TreeRecords.h"
 #include "output/Coll.h"
 #include "output/GStringList.h"
 #include "output/RecordIO.h"
@@ -28,35 +26,23 @@ int64_t BzmLayout::FileSize() const {
            treeSize + (hasVolumes ? collisionSize + kHandBytes : 0);
 }
 
-namespace {
-
-BzmLayout planWith(const ZertexList* vertices, const ZertexList* planes, GStringList* strings, int64_t treeSize,
-                   const Collisions* collisions) {
+BzmLayout PlanBzm(const ZertexList* vertices, const ZertexList* planes, GStringList* strings, Node* root,
+                  const Collisions* collisions) {
     BzmLayout layout;
     layout.hasVolumes = collisions != nullptr && collisions->Count() > 0;
     if (layout.hasVolumes) layout.collisionId = strings->Add("collision");
     layout.vertexSection = vertices->SectionSize();
     layout.planeSection = planes->SectionSize();
     layout.stringSection = strings->SectionSize();
-    layout.treeSize = treeSize;
+    // Without a node tree the PRIM data still holds its root-offset word, as a missing child.
+    layout.treeSize = root ? root->TreeSize() : 0;
     layout.collisionSize = layout.hasVolumes ? TreeSize(*collisions) : 0;
     return layout;
 }
 
-}  // namespace
-
-BzmLayout PlanBzm(const ZertexList* vertices, const ZertexList* planes, GStringList* strings, Node* root,
-                  const Collisions* collisions) {
-    // Without a node tree the PRIM data still holds its root-offset word, as a missing child.
-    return planWith(vertices, planes, strings, root ? root->TreeSize() : 0, collisions);
-}
-
 bool WriteBzm(std::FILE* out, ZertexList* vertices, ZertexList* planes, GStringList* strings, Node* root,
               Collisions* collisions) {
-    // The main tree is laid out once, for its size and for its writing.
-    std::optional<TreeRecords> tree;
-    if (root) tree.emplace(*root, kRootWordBytes);
-    const BzmLayout layout = planWith(vertices, planes, strings, tree ? tree->Size() : 0, collisions);
+    const BzmLayout layout = PlanBzm(vertices, planes, strings, root, collisions);
     if (!layout.Fits()) {
         errno = EFBIG;
         return false;
@@ -77,7 +63,7 @@ bool WriteBzm(std::FILE* out, ZertexList* vertices, ZertexList* planes, GStringL
     const int64_t rootWordAt = kHeaderBytes + layout.vertexSection + layout.planeSection + layout.stringSection +
                                kSectionHeaderBytes;
     WriteInt(out, kRootPlaceholder);
-    const int rootOffset = tree ? tree->Write(out, vertices, planes) : -1;
+    const int rootOffset = root ? root->Write(out, 4, vertices, planes) : -1;
     if (layout.hasVolumes) {
         int collisionRoot = WriteTree(*collisions, out, treeSize + 4, vertices, planes);
         WriteInt(out, kTagHAND);

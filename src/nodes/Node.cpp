@@ -12,7 +12,7 @@
 #include "nodes/PostOrder.h"
 #include "nodes/PolygonNodes.h"
 #include "nodes/RecordLayout.h"
-#include "nodes/TreeRecords.h"
+#include "nodes/TreeWriter.h"
 #include "nodes/VertexListNodes.h"
 #include "output/Lines.h"
 #include "output/RecordIO.h"
@@ -54,7 +54,7 @@ int64_t Node::TreeSize() {
 }
 
 int Node::Write(std::FILE* f, int at, ZertexList* vertices, ZertexList* planes) {
-    return TreeRecords(*this, at).Write(f, vertices, planes);
+    return TreeWriter(f, vertices, planes).Write(*this, at);
 }
 
 void Node::RegisterStrings(GStringList* strings) {

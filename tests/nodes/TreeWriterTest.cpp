@@ -1,4 +1,4 @@
-// Tests of a tree's records written in pieces: offsets and bytes across the pieces, on any threads.
+// Tests of a tree's records written in batches of pieces: offsets and bytes across them, on any threads.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,13 +7,12 @@
 #include "core/Threads.h"
 #include "nodes/Node4.h"
 #include "nodes/NodeSupport.h"
-#include "nodes/TreeRecords.h"
 
 namespace ase2bzm {
 namespace {
 
 // A group of kGroups groups of kLeaves one-number lists, number g * kLeaves + j: some 1.6 MB of
-// records, many pieces, and the outer group names children in every one of them.
+// records, many pieces in two batches, and the outer group names children in every one of them.
 constexpr int kGroups = 1000;
 constexpr int kLeaves = 100;
 constexpr uint32_t kNumbersType = 0x10;
@@ -46,15 +45,13 @@ std::vector<uint32_t> expectedWords(uint32_t at) {
     return words;
 }
 
-TEST(TreeRecords, WideTreeIsTheSameBytesInPiecesOnOneOrFourThreads) {
+TEST(TreeWriter, WideTreeIsTheSameBytesInPiecesOnOneOrFourThreads) {
     constexpr int kAt = 4;
     const std::vector<uint32_t> expected = expectedWords(kAt);
     for (const int threads : {1, 4}) {
         SCOPED_TRACE(threads);
         std::unique_ptr<Node4> tree = wideTree();
-        const TreeRecords records(*tree, kAt);
-        EXPECT_EQ(records.Size(), int64_t{kGroups} * kGroupSpan + 8 + 4 * kGroups);
-        EXPECT_EQ(records.Size(), tree->TreeSize());
+        EXPECT_EQ(tree->TreeSize(), int64_t{kGroups} * kGroupSpan + 8 + 4 * kGroups);
         setThreadCount(threads);
         setLoopWork(0, 1);  // every piece a task of its own
         const test::WrittenTree written = test::writeTree(*tree, kAt);
