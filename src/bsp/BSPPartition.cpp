@@ -431,12 +431,10 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
         for (size_t j = 0; j < inBatch; ++j) {
             const Poly* p = polys.at(static_cast<int>(batch + j));
             if (p == nullptr || sides[batch + j] != xdCrossing) continue;
-            // Room for what a piece of a convex polygon can have, every corner but one and the two crossing
-            // points, so that the pieces grow off this thread only when the polygon is not quite convex
-            // (a triangle's pieces then stay within the polygon's own room for corners).
+            // Room for every corner and a crossing point on each edge: the pieces never grow off this thread.
             for (auto* piece : {&pieces[j].front, &pieces[j].back}) {
                 *piece = std::make_unique<Poly>();
-                (*piece)->points.reserve(static_cast<size_t>(p->count()) + 1);
+                (*piece)->points.reserve(2 * static_cast<size_t>(p->count()));
             }
             anyCrossing = true;
         }

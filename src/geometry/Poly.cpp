@@ -15,7 +15,7 @@ void Poly::addPoint(const APoint& point) {
 }
 
 namespace {
-Plane planeOfCorners(const CornerList& points) {
+Plane planeOfCorners(const std::vector<APoint>& points) {
     if (points.size() < 3) return Plane(0, 0, 0, 0);
     const APoint& p0 = points[0];
     const APoint& p1 = points[1];

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "geometry/APoint.h"
-#include "geometry/CornerList.h"
 #include "geometry/CornerText.h"
 #include "geometry/Plane.h"
 #include "geometry/Side.h"
@@ -17,8 +16,10 @@ class TraceLine;
 
 class Poly {
 public:
+    Poly() { points.reserve(3); }  // most polygons are triangles
+
     // Corners in winding order, held by value; the polygon owns them.
-    CornerList points;
+    std::vector<APoint> points;
     Plane plane;
     int32_t materialRef = -1;
     int32_t subMaterial = -1;
