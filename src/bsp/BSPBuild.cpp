@@ -48,13 +48,15 @@ constexpr int kSubtreePolys = 64;
 // handed it over, and the stack must not grow with the input. Deeper pairs are built one after the other.
 constexpr int kSubtreeNesting = 24;
 
-// With a trace, pairs inside one another at most. Each thread that builds a subtree with a trace keeps a
-// working set of its own, in its own malloc arena, and the polygons it places there are freed by the
-// conversion without coming back to the arena the conversion allocates from: one pair at the root costs
-// terrain 20000 about 11 MB and rooms 100000 about 20 MB, two levels about twice that, the second of which
-// took terrain to its memory bound. The held trace of the root pair is most of what pairs save anyway.
-constexpr int kTracedSubtreeNesting = 1;
+// With a trace, pairs inside one another at most: none by default. Each thread that builds a subtree with a
+// trace keeps a working set of its own, in its own malloc arena, and the polygons it places there are freed by
+// the conversion without coming back to the arena the conversion allocates from. Measured on 15 cores, one
+// level (a pair at the root) took terrain 20000 from 52 to 62 MB (bound 73) and rooms 100000 from 107 to
+// 128 MB for 18% less wall time on terrain and no change beyond the noise elsewhere; two levels took terrain
+// to 73 MB. Tests and callers that can spare the memory raise it with setTracedSubtreeNesting.
+constexpr int kTracedSubtreeNesting = 0;
 
+std::atomic<int> tracedSubtreeNesting{kTracedSubtreeNesting};
 std::atomic<int> subtreePolys{kSubtreePolys};
 
 void buildSubtree(const BuildStep& first, int nesting, const Cupboard* cupboard);
@@ -64,7 +66,7 @@ bool pairsAllowed(int nesting) {
     const RunContext& r = run();
     if (threadCount() <= 1) return false;
     if (!r.verbose || r.logFile == nullptr) return true;
-    return r.traceStore != nullptr && nesting < kTracedSubtreeNesting;
+    return r.traceStore != nullptr && nesting < tracedSubtreeNesting.load(std::memory_order_relaxed);
 }
 
 // The back subtree is built under a stand-in for the run's streams that holds its trace and its notices for
@@ -134,6 +136,10 @@ void BSPNode::releasePolys() {
 void setSubtreePairPolys(int minimum) { subtreePolys.store(minimum < 1 ? 1 : minimum); }
 
 void resetSubtreePairPolys() { subtreePolys.store(kSubtreePolys); }
+
+void setTracedSubtreeNesting(int levels) { tracedSubtreeNesting.store(levels < 0 ? 0 : levels); }
+
+void resetTracedSubtreeNesting() { tracedSubtreeNesting.store(kTracedSubtreeNesting); }
 
 // Each node is built front subtree first, then back subtree; a one-sided tree is as deep as it
 // has polygons, so the recursion is kept on the heap. A child is scored as soon as its parent

@@ -108,10 +108,13 @@ TEST(BuildThreads, SubtreesBuiltInPairsGiveTheTreeOfOneThread) {
     setLoopWork(0, 1);
     setSubtreePairPolys(1);
     const Built four = buildSoup(false);
+    // Two levels: a back subtree's held trace is spliced into the held trace of the pair it lies in.
+    setTracedSubtreeNesting(2);
     test::ScratchDir dir;
     TraceStore inMemory(dir.path().string(), size_t{1} << 30), spilling(dir.path().string(), 0);
     const Built fourHeld = buildSoup(true, &inMemory);
     const Built fourSpilled = buildSoup(true, &spilling);
+    resetTracedSubtreeNesting();
     resetSubtreePairPolys();
     resetLoopWork();
     setThreadCount(0);
