@@ -167,7 +167,7 @@ void buildSubtree(const BuildStep& first, int nesting, const Cupboard* cupboard)
     while (!stack.empty()) {
         BuildStep step = stack.back();
         stack.pop_back();
-        if (step.announce) logf("%s", step.announce);
+        if (step.announce) logText(step.announce);
         BSPNode& node = *step.node;
         bool pair = false;
         BuildStep pairFront{}, pairBack{};

@@ -150,7 +150,13 @@ private:
         const int OF = bsp.onfront && bsp.onfront->count() > 0 ? 1 : 0;
         const int OB = bsp.onback && bsp.onback->count() > 0 ? 1 : 0;
         const int B = bsp.inback && bsp.inback->count() >= 1 ? 1 : 0;
-        logf("## %4d %4d %4d %4d ##\n", F, OF, OB, B);
+        // "## %4d %4d %4d %4d ##" of four flags, each 0 or 1.
+        char line[] = "##    0    0    0    0 ##\n";
+        line[6] = static_cast<char>('0' + F);
+        line[11] = static_cast<char>('0' + OF);
+        line[16] = static_cast<char>('0' + OB);
+        line[21] = static_cast<char>('0' + B);
+        logText(line);
 
         if (!F && !OF && !OB && !B) {
             emitter_.Say("@@ type null\n");

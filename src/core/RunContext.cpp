@@ -25,6 +25,18 @@ void logf(const char* format, ...) {
     va_end(args);
 }
 
+void logText(std::string_view text) {
+    RunContext& r = run();
+    if (!r.verbose || r.logFile == nullptr || text.empty()) return;
+    std::fwrite(text.data(), 1, text.size(), r.logFile);
+}
+
+void outText(std::string_view text) {
+    RunContext& r = run();
+    if (!r.verbose || r.out == nullptr || text.empty()) return;
+    std::fwrite(text.data(), 1, text.size(), r.out);
+}
+
 void outf(const char* format, ...) {
     RunContext& r = run();
     if (!r.verbose || r.out == nullptr) return;

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace ase2bzm {
 
@@ -43,6 +44,11 @@ private:
 
 // Formatted trace to the log file; nothing when verbose is off or no log is open.
 void logf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A fixed text to the log file or to standard output, under the same conditions: the formatted
+// writers cost about a thousand instructions a call on an unbuffered stream, and the build and the
+// conversion write a fixed line for every node.
+void logText(std::string_view text);
+void outText(std::string_view text);
 // Formatted trace to standard output (the run's `out` stream); nothing when verbose is off.
 void outf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A notice for standard error, kept in order with the trace of the work that raised it.

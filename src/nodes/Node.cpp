@@ -80,7 +80,7 @@ void Node::Dump(DumpStyle style) {
         if (Node* child = node->ChildSlot(i)->get()) {
             stack.push_back(Frame{child, 0, child->DumpOne(style)});
         } else if (const char* text = node->DumpInPlaceOfChild(i, style)) {
-            outf("%s", text);
+            outText(text);
         }
     }
 }
