@@ -103,20 +103,25 @@ std::unique_ptr<Node5> PolyEmitter::Pair(const Poly& poly) {
     return group;
 }
 
+bool PolyEmitter::Full() const {
+    return pendingPairs_ >= kDumpBatch || said_.size() + pendingNames_ >= kDumpBatchBytes;
+}
+
 void PolyEmitter::Say(std::string_view text) {
     if (!dumping_ || text.empty()) return;
     if (pending_.empty() || pending_.back().form != Form::Text)
         pending_.push_back(Pending{Form::Text, nullptr, said_.size(), said_.size()});
     said_.append(text);
     pending_.back().end = said_.size();
-    if (said_.size() + pendingNames_ >= kDumpBatchBytes) Flush();
+    if (Full()) Flush();
 }
 
 void PolyEmitter::Queue(Form form, const Node5* pair) {
     if (!dumping_) return;
     pending_.push_back(Pending{form, pair, 0, 0});
     if (pair->hasText) pendingNames_ += pair->text.size();
-    if (++pendingPairs_ >= kDumpBatch || said_.size() + pendingNames_ >= kDumpBatchBytes) Flush();
+    ++pendingPairs_;
+    if (Full()) Flush();
 }
 
 std::unique_ptr<Node> PolyEmitter::Emit(const PolyList& list) {

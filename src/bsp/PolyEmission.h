@@ -59,6 +59,8 @@ private:
     const Look& LookOf(const Poly& poly);
     std::unique_ptr<Node5> Pair(const Poly& poly);
     void Queue(Form form, const Node5* pair);
+    // A batch of pairs, or of bytes of names and texts, is waiting: it is written before more come.
+    bool Full() const;
 
     ZertexList* vertices_;
     GStringList* strings_;

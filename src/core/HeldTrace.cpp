@@ -240,6 +240,13 @@ bool HeldTrace::spillOpenBlock() {
     return true;
 }
 
+void HeldTrace::seal() {
+    if (stream_ != nullptr) std::fflush(stream_);
+    closePiece();
+    open_.reset();
+    start_ = fill_ = firstOnOpen_ = 0;
+}
+
 void HeldTrace::park() {
     if (stream_ != nullptr) std::fflush(stream_);
     std::lock_guard guard(lock_);
@@ -291,10 +298,7 @@ bool HeldTrace::handOver(std::FILE* head) {
 }
 
 void HeldTrace::spliceInto(HeldTrace& into) {
-    if (stream_ != nullptr) std::fflush(stream_);
-    closePiece();
-    open_.reset();
-    start_ = fill_ = firstOnOpen_ = 0;
+    seal();
     if (into.stream_ != nullptr) std::fflush(into.stream_);
     {
         std::lock_guard guard(into.lock_);
@@ -312,10 +316,7 @@ void HeldTrace::spliceInto(HeldTrace& into) {
 }
 
 bool HeldTrace::writeTo(std::FILE* file) {
-    if (stream_ != nullptr) std::fflush(stream_);
-    closePiece();
-    open_.reset();
-    start_ = fill_ = firstOnOpen_ = 0;
+    seal();
     return emit(pieces_, file);
 }
 

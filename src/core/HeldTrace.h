@@ -125,6 +125,8 @@ private:
     void append(const char* data, size_t size);
     void closePiece();
     void nextBlock();
+    // Every byte written so far into pieces, and no block open: for when nothing more is written.
+    void seal();
     // The bytes of the open block to the spill file, its pieces pointed there; false when they stay.
     bool spillOpenBlock();
 
