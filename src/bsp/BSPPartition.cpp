@@ -1,6 +1,5 @@
 // Scoring a BSP node's polygons against each other, choosing its splitter and sorting its polygons.
 #include <algorithm>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -142,8 +141,7 @@ void scoreFromDelta(PolyList& polys, const PolyList& originList, const std::vect
             p.crossing += change[xdCrossing];
         }
     };
-    // By reference: a std::function holding the lambda itself would allocate on every call.
-    parallelForWork(static_cast<size_t>(n), perPolygon, std::ref(body));
+    parallelForWork(static_cast<size_t>(n), perPolygon, body);
 }
 }  // namespace
 
@@ -242,7 +240,7 @@ void scoreByPlane(PolyList& polys, const PlaneGroups& groups) {
             }
         }
     };
-    parallelForWork(static_cast<size_t>(groups.count()), perGroup, std::ref(body));
+    parallelForWork(static_cast<size_t>(groups.count()), perGroup, body);
 }
 }  // namespace
 
@@ -261,7 +259,7 @@ void BSPNode::computeScores() {
         for (size_t i = from; i < to; ++i)
             if (Poly* p = polys.at(static_cast<int>(i)); p && !(copiesKnown && origins[i] >= 0)) p->computePlane();
     };
-    parallelForWork(static_cast<size_t>(n), kPlaneWork, std::ref(body));
+    parallelForWork(static_cast<size_t>(n), kPlaneWork, body);
     // Chosen by the number of polygon classifications each way needs. Scoring from the parent
     // needs every polygon present, and then there is at least one plane group: scoring by plane
     // costs at least 2n, so below that the parent's counters win without sorting the planes.
@@ -410,7 +408,7 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
         for (size_t i = from; i < to; ++i)
             if (const Poly* p = polys.at(static_cast<int>(i))) sides[i] = p->classifyAgainst(plane);
     };
-    parallelForWork(total, kSidePolygonWork, std::ref(classify));
+    parallelForWork(total, kSidePolygonWork, classify);
     for (size_t i = 0; i < total; ++i)
         if (polys.at(static_cast<int>(i)) != nullptr) ++bySide[sides[i]];
     const int toFront = bySide[xdInFront] + bySide[xdCrossing], toBack = bySide[xdInBack] + bySide[xdCrossing];
@@ -459,7 +457,7 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
                     }
                 }
             };
-            parallelForWork(batchRuns, kSortRun * kSortPolygonWork, std::ref(traceAndSplit));
+            parallelForWork(batchRuns, kSortRun * kSortPolygonWork, traceAndSplit);
             if (traced)
                 for (size_t k = 0; k < batchRuns; ++k) buffers[k].write(log);
         }

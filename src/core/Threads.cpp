@@ -67,7 +67,7 @@ int threadCount() {
     return fallback;
 }
 
-void parallelFor(size_t count, size_t grain, const std::function<void(size_t begin, size_t end)>& body) {
+void parallelFor(size_t count, size_t grain, LoopBody body) {
     if (count == 0) return;
     if (grain == 0) grain = 1;
     const int threads = threadCount();
@@ -102,7 +102,7 @@ void setLoopWork(size_t serialBelow, size_t perTask) {
 
 void resetLoopWork() { setLoopWork(kSerialWork, kTaskWork); }
 
-void parallelForWork(size_t count, size_t itemWork, const std::function<void(size_t begin, size_t end)>& body) {
+void parallelForWork(size_t count, size_t itemWork, LoopBody body) {
     if (count == 0) return;
     if (itemWork == 0) itemWork = 1;
     const size_t serialBelow = serialWork.load(std::memory_order_relaxed);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <type_traits>
 
 namespace ase2bzm {
 
@@ -15,14 +16,33 @@ int threadCount();
 // otherwise the cores available.
 int defaultThreadCount();
 
+// The body of a parallel loop, by reference: the callable it is made from must outlive the loop, as a
+// lambda written in the call does. A std::function would copy the lambda and allocate for it on every
+// call, also for the many loops small enough to stay on the caller's thread.
+class LoopBody {
+public:
+    template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, LoopBody>)
+    LoopBody(F&& body)  // NOLINT(google-explicit-constructor): made from the lambda in the call
+        : object_(const_cast<void*>(static_cast<const void*>(&body))),
+          call_([](void* object, size_t begin, size_t end) {
+              (*static_cast<std::remove_reference_t<F>*>(object))(begin, end);
+          }) {}
+    void operator()(size_t begin, size_t end) const { call_(object_, begin, end); }
+
+private:
+    void* object_;
+    void (*call_)(void*, size_t, size_t);
+};
+
 // Runs body(begin, end) over consecutive ranges covering [0, count), each at most `grain` long,
 // on up to threadCount() threads; with one thread, or a single range, on the caller's thread in order.
-void parallelFor(size_t count, size_t grain, const std::function<void(size_t begin, size_t end)>& body);
+void parallelFor(size_t count, size_t grain, LoopBody body);
 // The same loop sized by its work: `itemWork` is what one item costs, in polygon classifications
 // (the unit of the scoring loops; other loops convert their cost into it). A loop whose whole work
 // is below what waking other threads costs runs on the caller's thread; otherwise the tasks get
 // about the same work each.
-void parallelForWork(size_t count, size_t itemWork, const std::function<void(size_t begin, size_t end)>& body);
+void parallelForWork(size_t count, size_t itemWork, LoopBody body);
 // The two sizes parallelForWork goes by: loops of less work than `serialBelow` stay on the caller's
 // thread, tasks get about `perTask`. Tests lower both so that small scenes share every loop out;
 // setting the defaults again is resetLoopWork(). Set them between conversions, like the count.

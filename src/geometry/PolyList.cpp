@@ -2,7 +2,6 @@
 #include "geometry/PolyList.h"
 
 #include <algorithm>
-#include <functional>
 #include <cctype>
 #include <cmath>
 #include <optional>
@@ -116,8 +115,7 @@ void PolyList::dump(std::string_view heading) const {
                 }
             }
         };
-        // By reference: a std::function holding the lambda itself would allocate on every call.
-        parallelForWork(runs, kRun * kPolygonWork, std::ref(body));
+            parallelForWork(runs, kRun * kPolygonWork, body);
         for (size_t k = 0; k < runs; ++k) buffers[k].write(r.logFile);
     }
 }
