@@ -1,4 +1,5 @@
 // The recursive BSP build with its stall rule, run on an explicit stack in the same order.
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -48,25 +49,29 @@ constexpr int kSubtreePolys = 64;
 // handed it over, and the stack must not grow with the input. Deeper pairs are built one after the other.
 constexpr int kSubtreeNesting = 24;
 
-// With a trace, pairs inside one another at most: none by default. Each thread that builds a subtree with a
-// trace keeps a working set of its own, in its own malloc arena, and the polygons it places there are freed by
-// the conversion without coming back to the arena the conversion allocates from. Measured on 15 cores, one
-// level (a pair at the root) took terrain 20000 from 52 to 62 MB (bound 73) and rooms 100000 from 107 to
-// 128 MB for 18% less wall time on terrain and no change beyond the noise elsewhere; two levels took terrain
-// to 73 MB. Tests and callers that can spare the memory raise it with setTracedSubtreeNesting.
-constexpr int kTracedSubtreeNesting = 0;
+// With a trace, pairs only where neither child has more than this many polygons. Each thread that builds a
+// subtree keeps its working set in its own malloc arena, where the memory its nodes free is of no use to the
+// others, nor later to the conversion: measured on 15 cores, pairs at every size took rooms 100000 from 107 to
+// 191 MB (bound 160) and terrain 20000 from 49 to 70 MB (bound 73). Below this size the subtrees are small
+// enough for their arenas to stay small (119 and 64 MB), and a soup of 300 faces, whose 17000 nodes are all
+// below it, took 0.21 s instead of 0.30 s.
+constexpr int kTracedPairPolys = 2048;
+// With a trace, pairs inside one another at most: by default as many as without one.
+constexpr int kTracedSubtreeNesting = kSubtreeNesting;
 
 std::atomic<int> tracedSubtreeNesting{kTracedSubtreeNesting};
 std::atomic<int> subtreePolys{kSubtreePolys};
 
 void buildSubtree(const BuildStep& first, int nesting, const Cupboard* cupboard);
 
-// With a trace, only where held traces have a store to keep the back subtree's trace in, and not as deep.
-bool pairsAllowed(int nesting) {
+// With a trace, only where held traces have a store to keep the back subtree's trace in, for small subtrees
+// (`larger` is the larger child's polygon count) and possibly not as deep.
+bool pairsAllowed(int nesting, int64_t larger) {
     const RunContext& r = run();
     if (threadCount() <= 1) return false;
     if (!r.verbose || r.logFile == nullptr) return true;
-    return r.traceStore != nullptr && nesting < tracedSubtreeNesting.load(std::memory_order_relaxed);
+    return r.traceStore != nullptr && larger <= kTracedPairPolys &&
+           nesting < tracedSubtreeNesting.load(std::memory_order_relaxed);
 }
 
 // The back subtree is built under a stand-in for the run's streams that holds its trace and its notices for
@@ -209,7 +214,7 @@ void buildSubtree(const BuildStep& first, int nesting, const Cupboard* cupboard)
             if (front) add(stats.pending, frontCount);
             const int pairPolys = subtreePolys.load(std::memory_order_relaxed);
             pair = front && back && frontCount >= pairPolys && backCount >= pairPolys && nesting < kSubtreeNesting &&
-                   pairsAllowed(nesting);
+                   pairsAllowed(nesting, std::max(frontCount, backCount));
             if (pair) {
                 pairFront = frontStep;
                 pairBack = backStep;

@@ -66,9 +66,10 @@ private:
 // build in pairs; resetSubtreePairPolys() sets the default again. Set it between builds.
 void setSubtreePairPolys(int minimum);
 void resetSubtreePairPolys();
-// With a trace, pairs are built only this many levels inside one another (0: none, the default), each back
-// subtree's trace held until its front one's is out; more levels cost memory. The run's streams need a
-// trace store for them. resetTracedSubtreeNesting() sets the default again. Set it between builds.
+// With a trace, pairs are built only for small subtrees and only this many levels inside one another (by
+// default as deep as without a trace; 0: none), each back subtree's trace held until its front one's is out.
+// The run's streams need a trace store for them. resetTracedSubtreeNesting() sets the default again. Set it
+// between builds.
 void setTracedSubtreeNesting(int levels);
 void resetTracedSubtreeNesting();
 

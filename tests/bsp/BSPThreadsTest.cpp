@@ -108,9 +108,12 @@ TEST(BuildThreads, SubtreesBuiltInPairsGiveTheTreeOfOneThread) {
     setLoopWork(0, 1);
     setSubtreePairPolys(1);
     const Built four = buildSoup(false);
+    test::ScratchDir dir;
+    // By default a soup this small is built in pairs with held traces at every level.
+    TraceStore byDefault(dir.path().string(), 0);
+    const Built fourDefault = buildSoup(true, &byDefault);
     // Two levels: a back subtree's held trace is spliced into the held trace of the pair it lies in.
     setTracedSubtreeNesting(2);
-    test::ScratchDir dir;
     TraceStore inMemory(dir.path().string(), size_t{1} << 30), spilling(dir.path().string(), 0);
     const Built fourHeld = buildSoup(true, &inMemory);
     const Built fourSpilled = buildSoup(true, &spilling);
@@ -124,14 +127,16 @@ TEST(BuildThreads, SubtreesBuiltInPairsGiveTheTreeOfOneThread) {
     EXPECT_EQ(oneTraced.shape, one.shape);
     // The spill file is used only when back subtrees were held.
     EXPECT_GT(spilling.spilledBytes(), 0u);
+    EXPECT_GT(byDefault.spilledBytes(), 0u);
     EXPECT_EQ(inMemory.spilledBytes(), 0u);
-    for (const Built* held : {&fourHeld, &fourSpilled}) {
+    for (const Built* held : {&fourDefault, &fourHeld, &fourSpilled}) {
         EXPECT_TRUE(held->log == oneTraced.log) << "the trace differs";
         EXPECT_EQ(held->out, oneTraced.out);
         EXPECT_EQ(held->shape, one.shape);
     }
     EXPECT_EQ(inMemory.error(), 0);
     EXPECT_EQ(spilling.error(), 0);
+    EXPECT_EQ(byDefault.error(), 0);
 }
 
 }  // namespace
