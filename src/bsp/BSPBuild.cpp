@@ -128,7 +128,7 @@ void buildPair(const BuildStep& front, const BuildStep& back, int nesting, const
 
 void BSPNode::releasePolys() {
     for (BSPNode* child : {infront.get(), inback.get()}) {
-        if (child == nullptr || child->originList != &polys) continue;
+        if (child == nullptr || child->originList != &sorted) continue;
         child->originList = nullptr;
         // Swapped out, not assigned from `{}`: that keeps the capacity, and on a one-sided chain
         // every node of the path would hold a buffer as long as its list was.
@@ -136,6 +136,7 @@ void BSPNode::releasePolys() {
     }
     releasedCount_ += polys.count();
     polys = PolyList();
+    std::vector<const Poly*>().swap(sorted);
 }
 
 void setSubtreePairPolys(int minimum) { subtreePolys.store(minimum < 1 ? 1 : minimum); }

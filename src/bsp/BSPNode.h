@@ -26,10 +26,15 @@ public:
     std::unique_ptr<BSPNode> inback;
     std::unique_ptr<PolyList> leftover;
 
-    // For a child filled by its parent's sort: the parent's list, and for each of `polys` the
-    // position of the polygon it copies there (-1 for a split piece). Scoring uses them to start
-    // from the counters the copies carry instead of classifying every pair again.
-    const PolyList* originList = nullptr;
+    // After the sort, until the list is released: each of the node's polygons by its position in
+    // `polys`, wherever it went (a child, an on-plane list, or still `polys` for one that was split).
+    // The sort moves polygons out of `polys`, which then holds only those split and null elsewhere.
+    std::vector<const Poly*> sorted;
+
+    // For a child filled by its parent's sort: the parent's `sorted`, and for each of `polys` the
+    // position there of the polygon it is (-1 for a split piece). Scoring uses them to start from
+    // the counters the polygons carry from the parent instead of classifying every pair again.
+    const std::vector<const Poly*>* originList = nullptr;
     std::vector<int> origins;
 
     BSPNode();
@@ -51,8 +56,9 @@ public:
     // The whole subtree, front before back; the four counts are the parent's partition.
     void build(int32_t parentInFront, int32_t parentOnFront, int32_t parentOnBack, int32_t parentInBack,
                const Cupboard* cupboard);
-    // Drops the node's own list once its children and on-plane lists hold what they need, and
-    // the children's links to it: the build keeps only the pending nodes' lists.
+    // Drops what is left of the node's own list (the polygons that were split) and its `sorted`
+    // view once both children are scored, and the children's links to it: the build keeps only
+    // the pending nodes' lists.
     void releasePolys();
     std::unique_ptr<Node> toNodes(ZertexList* vertices, ZertexList* planes, GStringList* strings,
                                   const Cupboard* cupboard);

@@ -70,7 +70,7 @@ private:
 };
 
 // How a child filled by its parent's sort differs from the parent's list: the parent's polygons it
-// has no copy of, and its own split pieces.
+// does not hold, and its own split pieces.
 struct ParentDelta {
     Scratch<std::vector<int>> removed;  // positions in the parent's list
     Scratch<std::vector<int>> pieces;   // positions in the child's list
@@ -78,11 +78,11 @@ struct ParentDelta {
 };
 
 // False when the child's list is not its parent's copies and pieces as the sort left them.
-bool findParentDelta(const PolyList& polys, const PolyList* originList, const std::vector<int>& origins,
-                     ParentDelta& delta) {
+bool findParentDelta(const PolyList& polys, const std::vector<const Poly*>* originList,
+                     const std::vector<int>& origins, ParentDelta& delta) {
     const int n = polys.count();
     if (originList == nullptr || origins.size() != static_cast<size_t>(n)) return false;
-    const int parentCount = originList->count();
+    const int parentCount = static_cast<int>(originList->size());
     Scratch<std::vector<char>> kept;
     kept->assign(static_cast<size_t>(parentCount), 0);
     long long copies = 0;
@@ -93,10 +93,10 @@ bool findParentDelta(const PolyList& polys, const PolyList* originList, const st
             delta.pieces->push_back(i);
             continue;
         }
-        if (o >= parentCount || (*kept)[o] || originList->at(o) == nullptr) return false;
+        const Poly* const theirs = o < parentCount ? (*originList)[static_cast<size_t>(o)] : nullptr;
+        if (theirs == nullptr || (*kept)[o]) return false;
         const Plane& mine = polys.at(i)->plane;
-        const Plane& theirs = originList->at(o)->plane;
-        if (std::memcmp(&mine, &theirs, sizeof(Plane)) != 0) return false;
+        if (std::memcmp(&mine, &theirs->plane, sizeof(Plane)) != 0) return false;
         (*kept)[o] = 1;
         ++copies;
     }
@@ -107,14 +107,16 @@ bool findParentDelta(const PolyList& polys, const PolyList* originList, const st
     return true;
 }
 
-// A copy has the corners, hence the recomputed plane, of the parent polygon it copies, so its
-// relation to any other copy is what it was in the parent: its counters in this node are the
-// parent's, less the polygons that went elsewhere, plus the split pieces.
-void scoreFromDelta(PolyList& polys, const PolyList& originList, const std::vector<int>& origins,
+// A polygon the parent's sort placed here has the corners and plane it had in the parent, so its
+// relation to any other such polygon is what it was there: its counters in this node are the
+// parent's, less the polygons that went elsewhere, plus the split pieces. The polygons that went
+// elsewhere are only read (corners and planes), also while the other child, which may hold them,
+// has its own polygons' counters written on another thread.
+void scoreFromDelta(PolyList& polys, const std::vector<const Poly*>& originList, const std::vector<int>& origins,
                     ParentDelta& delta) {
     const int n = polys.count();
     Scratch<std::vector<const Poly*>> gone, added;
-    for (int o : *delta.removed) gone->push_back(originList.at(o));
+    for (int o : *delta.removed) gone->push_back(originList[static_cast<size_t>(o)]);
     for (int j : *delta.pieces) added->push_back(polys.at(j));
     const CornerBlock goneBlock(*gone), addedBlock(*added);
     std::optional<CornerBlock> allBlock;
@@ -251,9 +253,9 @@ constexpr size_t kPlaneWork = 8;
 
 void BSPNode::computeScores() {
     const int n = polys.count();
-    // A copy made by the parent's sort holds the plane the parent computed from the same corners,
-    // and the parent's own polygons all had theirs computed (or copied so) when it was scored:
-    // only split pieces and polygons from elsewhere need it.
+    // A polygon placed here by the parent's sort holds the plane the parent computed from the same
+    // corners, and the parent's own polygons all had theirs computed when it was scored: only split
+    // pieces and polygons from elsewhere need it.
     const bool copiesKnown = originList != nullptr && origins.size() == static_cast<size_t>(n);
     const auto body = [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i)
@@ -371,11 +373,11 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
     if (n == 1 && polys.at(0) != nullptr) {
         Side side = polys.at(0)->classifyAgainst(plane);
         if (side == xdInFront) {
-            ensure(onfront).add(polys.at(0)->copy(), cupboard);
+            ensure(onfront).add(std::move(polys.polys[0]), cupboard);
             return;
         }
         if (side == xdInBack) {
-            ensure(onback).add(polys.at(0)->copy(), cupboard);
+            ensure(onback).add(std::move(polys.polys[0]), cupboard);
             return;
         }
     }
@@ -390,16 +392,24 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
     };
     auto addToChild = [&](std::unique_ptr<BSPNode>& child, int origin, std::unique_ptr<Poly> poly, int expected) {
         PolyList& list = ensure(child);
-        child->originList = &polys;
+        child->originList = &sorted;
         if (child->origins.empty()) child->origins.reserve(static_cast<size_t>(expected));
         child->origins.push_back(origin);
         addTo(list, std::move(poly), expected);
     };
+    // A piece had room for the worst case; it is kept as long as the polygons it stands for.
+    auto placePiece = [&](std::unique_ptr<BSPNode>& child, std::unique_ptr<Poly>& piece, int expected) {
+        if (piece->count() < 3) return;
+        piece->points.shrink_to_fit();
+        addToChild(child, -1, std::move(piece), expected);
+    };
     // A polygon's side, pieces and trace depend on that polygon alone, so they are made side by side:
     // the sides first, then runs of polygons each traced into its own buffer. The buffers are written
     // and the polygons placed in list order, a batch at a time so that a large node's trace is never
-    // held whole. Every allocation that outlives the sort (copies, pieces) is made by this thread, as
-    // before: blocks from the other threads' heaps would be scattered over as many arenas.
+    // held whole. Every allocation that outlives the sort (pieces, the copy of a polygon on either
+    // side) is made by this thread: blocks from the other threads' heaps would be scattered over as
+    // many arenas. A polygon that goes to one list is moved there, not copied: it is the same
+    // polygon, counters and formatted lines included, and `sorted` still finds it by its position.
     const size_t total = static_cast<size_t>(n);
     Scratch<std::vector<Side>> sidesLease;
     std::vector<Side>& sides = *sidesLease;
@@ -423,6 +433,7 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
     Scratch<std::vector<Pieces>> piecesLease;
     std::vector<Pieces>& pieces = *piecesLease;
     pieces.resize(std::min(total, kBatch));
+    sorted.assign(total, nullptr);
     for (size_t batch = 0; batch < total; batch += kBatch) {
         const size_t inBatch = std::min(total - batch, kBatch);
         bool anyCrossing = false;
@@ -463,21 +474,23 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
         }
         for (size_t j = 0; j < inBatch; ++j) {
             const int i = static_cast<int>(batch + j);
-            const Poly* p = polys.at(i);
+            std::unique_ptr<Poly>& p = polys.polys[batch + j];
             if (p == nullptr) continue;
+            sorted[batch + j] = p.get();
             switch (sides[batch + j]) {
-                case xdInFront: addToChild(infront, i, p->copy(), toFront); break;
-                case xdInBack: addToChild(inback, i, p->copy(), toBack); break;
-                case xdOnFront: addTo(ensure(onfront), p->copy(), toOnFront); break;
-                case xdOnBack: addTo(ensure(onback), p->copy(), toOnBack); break;
+                case xdInFront: addToChild(infront, i, std::move(p), toFront); break;
+                case xdInBack: addToChild(inback, i, std::move(p), toBack); break;
+                case xdOnFront: addTo(ensure(onfront), std::move(p), toOnFront); break;
+                case xdOnBack: addTo(ensure(onback), std::move(p), toOnBack); break;
                 case xdOnEither:
                     addTo(ensure(onfront), p->copy(), toOnFront);
-                    addTo(ensure(onback), p->copy(), toOnBack);
+                    addTo(ensure(onback), std::move(p), toOnBack);
                     break;
                 case xdCrossing: {
+                    // The original stays in `polys` for the children's scoring.
                     Pieces& cut = pieces[j];
-                    if (cut.front->count() >= 3) addToChild(infront, -1, std::move(cut.front), toFront);
-                    if (cut.back->count() >= 3) addToChild(inback, -1, std::move(cut.back), toBack);
+                    placePiece(infront, cut.front, toFront);
+                    placePiece(inback, cut.back, toBack);
                     cut = Pieces();
                     break;
                 }

@@ -179,6 +179,7 @@ TEST(SortPolys, SinglePolygonOffThePlaneGoesToAnOnListSilently) {
         SCOPED_TRACE(k.z);
         BSPNode node;
         node.polys.add(test::planed(test::floorAt(k.z)));
+        const Poly* const original = node.polys.at(0);
         node.plane = Plane(0, 0, 1, 0);
         test::TraceCapture trace;
         node.sortPolys(nullptr);
@@ -190,8 +191,11 @@ TEST(SortPolys, SinglePolygonOffThePlaneGoesToAnOnListSilently) {
         ASSERT_NE(target, nullptr);
         EXPECT_EQ(other, nullptr);
         ASSERT_EQ(target->count(), 1);
+        // Moved, not copied: the node keeps its count but no longer owns the polygon.
+        EXPECT_EQ(target->at(0), original);
         EXPECT_EQ(target->at(0)->points[0].z, k.z);
-        EXPECT_NE(target->at(0), node.polys.at(0));
+        EXPECT_EQ(node.polys.at(0), nullptr);
+        EXPECT_EQ(node.count(), 1);
     }
 }
 
@@ -216,7 +220,10 @@ TEST(SortPolys, OnEitherGoesToBothLists) {
     ASSERT_NE(node.onback, nullptr);
     EXPECT_EQ(node.onfront->count(), 1);
     EXPECT_EQ(node.onback->count(), 1);
+    // Two lists cannot own one polygon: one of them holds a copy.
     EXPECT_NE(node.onfront->at(0), node.onback->at(0));
+    EXPECT_EQ(node.onfront->at(0)->points[0].z, 0);
+    EXPECT_EQ(node.onback->at(0)->points[0].z, 0);
     EXPECT_EQ(trace.log().rfind("Side of poly [    0]: 4 (xdOnEither)\n", 0), 0u);
 }
 
@@ -233,7 +240,7 @@ std::vector<std::string> skeleton(const std::string& log) {
     return out;
 }
 
-TEST(SortPolys, DistributesCopiesAndSplitPiecesAndTracesTheGroups) {
+TEST(SortPolys, MovesPolygonsAndSplitPiecesIntoTheListsAndTracesTheGroups) {
     Cupboard cupboard;
     test::addMaterial(cupboard, 1, -1, "CLIPPER");
     BSPNode node;
@@ -245,6 +252,8 @@ TEST(SortPolys, DistributesCopiesAndSplitPiecesAndTracesTheGroups) {
     crossing->materialRef = 1;
     node.polys.add(std::move(crossing));
     node.plane = Plane(0, 0, 1, 0);
+    std::vector<const Poly*> originals;
+    for (const auto& p : node.polys.polys) originals.push_back(p.get());
     test::TraceCapture trace;
     node.sortPolys(&cupboard);
 
@@ -290,6 +299,20 @@ TEST(SortPolys, DistributesCopiesAndSplitPiecesAndTracesTheGroups) {
     EXPECT_EQ(node.polys.at(4)->clipper, 0);
     EXPECT_EQ(node.polys.count(), 5);
     EXPECT_EQ(node.infront->built, 0);
+
+    // The polygons that went to one list are the node's own, moved there; only the split one stays,
+    // and the node still finds each of them by its position.
+    EXPECT_EQ(node.infront->polys.at(0), originals[0]);
+    EXPECT_EQ(node.inback->polys.at(0), originals[1]);
+    EXPECT_EQ(node.onfront->at(0), originals[2]);
+    EXPECT_EQ(node.onback->at(0), originals[3]);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(node.polys.at(i), nullptr) << i;
+    EXPECT_EQ(node.polys.at(4), originals[4]);
+    EXPECT_EQ(node.sorted, originals);
+    // Each child names its polygons' positions there, a piece none.
+    EXPECT_EQ(node.infront->originList, &node.sorted);
+    EXPECT_EQ(node.infront->origins, (std::vector<int>{0, -1}));
+    EXPECT_EQ(node.inback->origins, (std::vector<int>{1, -1}));
 }
 
 }  // namespace
