@@ -72,7 +72,9 @@ bool OutputFile::open(const std::string& path) {
     temporary_ = name.data();
     // The file gets the mode the old one had, or that of a newly created one.
     const mode_t mode = exists ? (existing.st_mode & 07777) : (kNewFileMode & ~processUmask());
-    if (::fchmod(fd, mode) != 0 || (stream_ = ::fdopen(fd, "wb+")) == nullptr) {
+    // Write-only: the writer seeks back to patch two words, and a stream open for reading too reads a whole
+    // buffer of the file back in after each such seek.
+    if (::fchmod(fd, mode) != 0 || (stream_ = ::fdopen(fd, "wb")) == nullptr) {
         error_ = errno;
         ::close(fd);
         ::unlink(temporary_.c_str());
