@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace ase2bzm {
@@ -22,14 +23,39 @@ std::atomic<int> requested{0};  // 0: the default
 
 // One arena per count, made when a loop first needs it; an arena caps the threads TBB uses.
 // The global limit is raised with it, so that a count above the cores is honoured silently.
+//
+// The arena may instead be made ahead by a thread of its own (startThreadsAhead). That thread owns the
+// arena's fields until it is joined, and every other use goes through forCount, which joins it first under
+// the lock: thread start and join order its writes before any other thread's reads.
 struct Arena {
     std::mutex lock;
     int size = 0;
     std::unique_ptr<tbb::global_control> limit;
     std::unique_ptr<tbb::task_arena> arena;
+    std::thread starter;
+
+    ~Arena() {
+        if (starter.joinable()) starter.join();
+    }
 
     tbb::task_arena& forCount(int count) {
         std::lock_guard<std::mutex> guard(lock);
+        if (starter.joinable()) starter.join();
+        return make(count);
+    }
+
+    void startAhead(int count) {
+        std::lock_guard<std::mutex> guard(lock);
+        if (starter.joinable() || (arena && size == count)) return;
+        try {
+            starter = std::thread([this, count] { wake(make(count), count); });
+        } catch (const std::system_error&) {
+            // No thread to spare: the first loop makes the arena itself.
+        }
+    }
+
+private:
+    tbb::task_arena& make(int count) {
         if (!arena || size != count) {
             arena.reset();
             limit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism,
@@ -38,6 +64,14 @@ struct Arena {
             size = count;
         }
         return *arena;
+    }
+
+    // The first work in an arena makes the library set up its scheduler and ask for the worker threads;
+    // a loop of one empty task per thread is enough, and the workers keep running after it for a while.
+    static void wake(tbb::task_arena& arena, int count) {
+        arena.execute([count] {
+            tbb::parallel_for(0, count, [](int) {}, tbb::simple_partitioner());
+        });
     }
 };
 
@@ -56,6 +90,11 @@ int defaultThreadCount() {
     }
     const unsigned cores = std::thread::hardware_concurrency();
     return cores == 0 ? 1 : static_cast<int>(cores);
+}
+
+void startThreadsAhead() {
+    const int threads = threadCount();
+    if (threads > 1) sharedArena().startAhead(threads);
 }
 
 void setThreadCount(int count) { requested.store(count < 1 ? 0 : count); }

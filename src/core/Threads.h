@@ -16,6 +16,12 @@ int threadCount();
 // otherwise the cores available.
 int defaultThreadCount();
 
+// Sets up the thread pool for threadCount() threads on a thread of its own and returns at once, so that the
+// caller can do other work while the pool's threads start; the first parallel loop waits for it to be done.
+// Nothing starts with one thread. Call it once the count is set; a later setThreadCount stays safe and only
+// makes the work ahead wasted.
+void startThreadsAhead();
+
 // The body of a parallel loop, by reference: the callable it is made from must outlive the loop, as a
 // lambda written in the call does. A std::function would copy the lambda and allocate for it on every
 // call, also for the many loops small enough to stay on the caller's thread.

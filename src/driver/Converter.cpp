@@ -213,6 +213,8 @@ int runConverter(int argc, char** argv) {
         const bool errTerminal = ::isatty(STDERR_FILENO) == 1;
         run().out = o.quiet ? nullptr : stdout;
         if (o.threads > 0) setThreadCount(o.threads);
+        // The pool's threads start while the input is read and parsed.
+        startThreadsAhead();
         buildStats().reset();
         RunFigures figures;
         {

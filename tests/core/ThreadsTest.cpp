@@ -1,4 +1,5 @@
-// Loops sized by their work: small ones stay on the caller's thread, large ones are cut into tasks.
+// Loops sized by their work: small ones stay on the caller's thread, large ones are cut into tasks; the pool
+// started ahead of the first loop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,6 +74,40 @@ TEST(ParallelForWork, CutsByTheWorkOfTheWholeLoop) {
     const Ranges alone = runLoop(100000, 100);
     EXPECT_EQ(alone.seen.size(), 1u);
     EXPECT_TRUE(alone.allOnCaller);
+    resetLoopWork();
+    setThreadCount(0);
+}
+
+// Each item of the loop is visited once, whatever was started ahead and whatever count was set since.
+TEST(StartThreadsAhead, LoopsAfterItSeeEveryItemOnce) {
+    struct Case {
+        const char* what;
+        int aheadCount;  // the count when the pool is started ahead
+        int loopCount;   // the count when the loop runs
+        bool twice;      // started ahead a second time before the loop
+    } cases[] = {
+        {"the same count", 4, 4, false},
+        {"a count set after the start", 4, 3, false},
+        {"started twice", 3, 3, true},
+        {"one thread: nothing starts", 1, 4, false},
+        {"one thread for the loop too", 1, 1, false},
+    };
+    setLoopWork(1, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setThreadCount(c.aheadCount);
+        startThreadsAhead();
+        if (c.twice) startThreadsAhead();
+        setThreadCount(c.loopCount);
+        std::vector<int> visits(1000, 0);
+        parallelForWork(visits.size(), 1, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) ++visits[i];
+        });
+        EXPECT_EQ(std::count(visits.begin(), visits.end(), 1), 1000);
+    }
+    // Started ahead and never used: the process still ends cleanly.
+    setThreadCount(5);
+    startThreadsAhead();
     resetLoopWork();
     setThreadCount(0);
 }
