@@ -1,10 +1,14 @@
 // Run-wide trace settings, the per-thread stand-in for them and the trace writers.
 #include "core/RunContext.h"
 
+#include "core/TraceSink.h"
+
 namespace ase2bzm {
 
 namespace {
 thread_local RunContext* standIn = nullptr;
+// Room for every formatted trace line the build writes, its counters at their widest included.
+constexpr size_t kLogLineBytes = 512;
 }  // namespace
 
 RunContext& run() {
@@ -19,16 +23,26 @@ ScopedRunContext::~ScopedRunContext() { standIn = saved_; }
 void logf(const char* format, ...) {
     RunContext& r = run();
     if (!r.verbose || r.logFile == nullptr) return;
+    // Formatted here and written in one piece, the line goes the way of every other trace line: to the ring
+    // without stdio. Only a line longer than the buffer is printed to the stream itself.
+    char line[kLogLineBytes];
     va_list args;
     va_start(args, format);
-    std::vfprintf(r.logFile, format, args);
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(line, sizeof line, format, args);
+    if (n >= 0 && static_cast<size_t>(n) < sizeof line)
+        writeTrace(r.logFile, line, static_cast<size_t>(n));
+    else
+        std::vfprintf(r.logFile, format, again);
+    va_end(again);
     va_end(args);
 }
 
 void logText(std::string_view text) {
     RunContext& r = run();
     if (!r.verbose || r.logFile == nullptr || text.empty()) return;
-    std::fwrite(text.data(), 1, text.size(), r.logFile);
+    writeTrace(r.logFile, text.data(), text.size());
 }
 
 void outText(std::string_view text) {

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/RunContext.h"
+#include "core/TraceFormat.h"
+#include "core/TraceSink.h"
 #include "support/Files.h"
 
 namespace ase2bzm {
@@ -24,6 +27,12 @@ using test::ScratchDir;
 
 constexpr size_t kChunk = kBackgroundChunkBytes;
 constexpr size_t kRing = kBackgroundChunks * kBackgroundChunkBytes;
+
+class RecordingSink final : public TraceSink {
+public:
+    void put(const char* data, size_t size) override { bytes.append(data, size); }
+    std::string bytes;
+};
 
 // Bytes that do not repeat with any short period, so a piece lost, written twice or out of order shows.
 std::string pattern(size_t size) {
@@ -89,24 +98,45 @@ TEST(BackgroundStream, WritesOfEverySizeArriveWholeAndInOrder) {
     }
 }
 
-TEST(BackgroundStream, FormattedAndRawWritesKeepTheirOrder) {
+// Trace lines go to the ring around stdio; they must land in order with what goes through it.
+TEST(BackgroundStream, TraceLinesAndStdioWritesKeepTheirOrder) {
     ScratchDir dir;
     const std::string path = (dir.path() / "out").string();
     std::FILE* f = openOn(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
     ASSERT_NE(f, nullptr);
+    RecordingSink probe;
+    EXPECT_FALSE(TraceSink::bind(f, &probe)) << "the open stream should hold the sink";
+    RunContext& r = run();
+    const RunContext saved = r;
+    r.logFile = f;
+    r.verbose = true;
     const std::string block = pattern(kChunk / 3);
+    const std::string longName(700, 'n');  // past the formatted line's buffer
     std::string expected;
+    TraceLine line;
     for (int i = 0; i < 40000; ++i) {
         std::fprintf(f, "line %d\n", i);
         expected += "line " + std::to_string(i) + "\n";
+        line.appendText("traced ").appendInt(i, 5).appendText("\n");
+        line.write(f);
+        char traced[16];
+        std::snprintf(traced, sizeof traced, "traced %5d\n", i);
+        expected += traced;
+        logText("text\n");
+        logf("logged %d\n", -i);
+        expected += "text\nlogged " + std::to_string(-i) + "\n";
         if (i % 1000 == 0) {
             std::fwrite(block.data(), 1, block.size(), f);
-            expected += block;
+            logf("[%s]\n", longName.c_str());
+            expected += block + "[" + longName + "]\n";
         }
     }
+    r = saved;
     ASSERT_GT(expected.size(), 2 * kRing);
     EXPECT_EQ(std::ftell(f), static_cast<long>(expected.size()));
     EXPECT_EQ(std::fclose(f), 0);
+    EXPECT_TRUE(TraceSink::bind(f, &probe)) << "the closed stream should have let the sink go";
+    TraceSink::unbind(&probe);
     EXPECT_TRUE(readFile(path) == expected) << "the file differs from what was written";
 }
 
@@ -120,7 +150,8 @@ TEST(BackgroundStream, FailedWriteFailsTheCloseWithItsErrno) {
         const std::string bytes = pattern(size);
         for (size_t at = 0; at < size; at += 1000) {
             const size_t n = std::min<size_t>(1000, size - at);
-            ASSERT_EQ(std::fwrite(bytes.data() + at, 1, n, f), n);
+            // Both ways in: through stdio and as a trace line.
+            ASSERT_EQ(at % 2000 == 0 ? std::fwrite(bytes.data() + at, 1, n, f) : writeTrace(f, bytes.data() + at, n), n);
         }
         EXPECT_EQ(std::ferror(f), 0);
         EXPECT_EQ(std::ftell(f), static_cast<long>(size));
