@@ -67,6 +67,7 @@ void fenceRing() {
 // it bumps produced_, the writer until it bumps consumed_, both under mutex_, which also orders the bytes.
 class BackgroundStream final : public TraceSink {
 public:
+
     explicit BackgroundStream(int fd) : fd_(fd) {
         for (Chunk& chunk : chunks_) chunk.bytes = std::make_unique_for_overwrite<char[]>(kBackgroundChunkBytes);
         writer_ = std::thread([this] {
@@ -85,14 +86,17 @@ public:
         accepted_ += static_cast<off64_t>(size);
         // After a failure nothing more reaches the file: the copy would only be thrown away.
         if (error_.load(std::memory_order_relaxed) != 0) return static_cast<ssize_t>(size);
-        for (size_t left = size; left > 0;) {
-            if (fill_ == 0) waitForFreeChunk();
-            const size_t n = std::min(left, kBackgroundChunkBytes - fill_);
-            copyIntoRing(chunks_[produced_ % kBackgroundChunks].bytes.get() + fill_, data, n);
-            fill_ += n;
-            data += n;
-            left -= n;
-            if (fill_ == kBackgroundChunkBytes) handOver();
+        if (size <= kBackgroundStageBytes - staged_) {
+            std::memcpy(stage_.get() + staged_, data, size);
+            staged_ += size;
+            return static_cast<ssize_t>(size);
+        }
+        flushStage();
+        if (size < kBackgroundStageBytes) {
+            std::memcpy(stage_.get(), data, size);
+            staged_ = size;
+        } else {
+            toRing(data, size);
         }
         return static_cast<ssize_t>(size);
     }
@@ -105,6 +109,7 @@ public:
     // Sends what is left, ends the writer and closes the descriptor; the first error, or 0.
     int close() {
         unbind(this);
+        if (error_.load() == 0) flushStage();
         if (fill_ > 0) handOver();
         stopWriter();
         int error = error_.load();
@@ -118,6 +123,24 @@ private:
         std::unique_ptr<char[]> bytes;
         size_t size = 0;
     };
+
+    void toRing(const char* data, size_t size) {
+        for (size_t left = size; left > 0;) {
+            if (fill_ == 0) waitForFreeChunk();
+            const size_t n = std::min(left, kBackgroundChunkBytes - fill_);
+            copyIntoRing(chunks_[produced_ % kBackgroundChunks].bytes.get() + fill_, data, n);
+            fill_ += n;
+            data += n;
+            left -= n;
+            if (fill_ == kBackgroundChunkBytes) handOver();
+        }
+    }
+
+    void flushStage() {
+        if (staged_ == 0) return;
+        toRing(stage_.get(), staged_);
+        staged_ = 0;
+    }
 
     void waitForFreeChunk() {
         std::unique_lock lock(mutex_);
@@ -181,6 +204,10 @@ private:
     int fd_;
     std::array<Chunk, kBackgroundChunks> chunks_;
     size_t fill_ = 0;       // bytes in the producer's chunk; producer only
+    // Writes that fit gather here first; producer only. Copied one by one, trace lines would each
+    // store into ring lines the writer thread read last, and wait for them; a full stage goes in past the caches.
+    std::unique_ptr<char[]> stage_ = std::make_unique_for_overwrite<char[]>(kBackgroundStageBytes);
+    size_t staged_ = 0;
     off64_t accepted_ = 0;  // every byte ever written to the stream; producer only
     std::mutex mutex_;
     std::condition_variable ready_;  // a chunk was handed over, or the stream closes

@@ -11,10 +11,14 @@ namespace ase2bzm {
 // a buffer of 256 KiB is still a large write for the kernel and stays in the cache between the two threads.
 constexpr size_t kBackgroundChunkBytes = size_t{256} << 10;
 constexpr size_t kBackgroundChunks = 4;
+// Writes that fit gather in a stage of this size, which stays in the caller's cache, and enter the ring a stage at
+// a time; a trace line is tens of bytes.
+constexpr size_t kBackgroundStageBytes = size_t{16} << 10;
 
 // Opens a stream on the descriptor `fd`, which the stream owns from then on (fclose closes it, also when it fails).
-// Every write is copied into a ring of kBackgroundChunks buffers; a writer thread sends each full buffer to `fd`,
-// in order, so the kernel's copy runs beside the caller's work. The caller waits only when every buffer is full.
+// Every write is copied into a ring of kBackgroundChunks buffers (short ones by way of the stage); a writer thread
+// sends each full buffer to `fd`, in order, so the kernel's copy runs beside the caller's work. The caller waits only
+// when every buffer is full.
 //
 // A failed write is not seen by the caller when it happens: the writer keeps the first errno, stops writing and
 // drops every later byte. fclose hands over the last buffer, waits for the thread to finish and closes `fd`; it

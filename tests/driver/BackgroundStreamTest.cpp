@@ -27,6 +27,7 @@ using test::ScratchDir;
 
 constexpr size_t kChunk = kBackgroundChunkBytes;
 constexpr size_t kRing = kBackgroundChunks * kBackgroundChunkBytes;
+constexpr size_t kStage = kBackgroundStageBytes;
 
 class RecordingSink final : public TraceSink {
 public:
@@ -73,6 +74,9 @@ TEST(BackgroundStream, WritesOfEverySizeArriveWholeAndInOrder) {
         {"a byte short of a chunk, then one over it", {kChunk - 1, kChunk + 1, 1, kRing + kChunk - 1}},
         // Long copies go their own way: from odd places in a chunk, with odd tails, up to a chunk's end.
         {"long writes at odd places", {3, 4096 + 13, 5, 65 * 64 + 7, 4095, 4096, kChunk - 3 - 4109 - 5 - 4167}},
+        // Writes of a stage and more skip it, after what it holds: at odd places too, up to a chunk's end.
+        {"writes around the stage's size",
+         {3, kStage + 13, 5, 2 * kStage + 65 * 64 + 7, kStage - 1, kStage, kChunk - 5 * kStage - 4187}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
