@@ -52,10 +52,11 @@ constexpr int kSubtreeNesting = 24;
 // With a trace, pairs only where neither child has more than this many polygons. Each thread that builds a
 // subtree keeps its working set in its own malloc arena, where the memory its nodes free is of no use to the
 // others, nor later to the conversion: measured on 15 cores, pairs at every size took rooms 100000 from 107 to
-// 191 MB (bound 160) and terrain 20000 from 49 to 70 MB (bound 73). Below this size the subtrees are small
-// enough for their arenas to stay small (119 and 64 MB), and a soup of 300 faces, whose 17000 nodes are all
-// below it, took 0.21 s instead of 0.30 s.
-constexpr int kTracedPairPolys = 2048;
+// 191 MB (bound 160) and terrain 20000 from 49 to 70 MB (bound 73); at most 2048 polygons still took terrain
+// to 65 MB. At most 512 took it to 58 MB and rooms 100000 from 87 to 89 MB, and gave all that the larger
+// subtrees gave elsewhere: a soup of 300 faces, whose 17000 nodes are all below it, took 0.21 s instead of
+// 0.28 s, max-scene-480-objects 0.49 s instead of 0.55 s.
+constexpr int kTracedPairPolys = 512;
 // With a trace, pairs inside one another at most: by default as many as without one.
 constexpr int kTracedSubtreeNesting = kSubtreeNesting;
 
