@@ -43,25 +43,65 @@ void skipWord(AseInput& in) { scanKeyword(in); }
 // modulo 2^32 instead of overflowing.
 int32_t scanInt(AseInput& in) {
     skipBlanks(in);
+    const std::string_view rest = in.rest();
     uint32_t value = 0;
     bool negative = false;
     bool seenDigit = false;
-    for (;;) {
-        int ch = in.get();
-        if (ch < 0) break;
+    size_t length = 0;
+    for (; length < rest.size(); ++length) {
+        const int ch = static_cast<unsigned char>(rest[length]);
         if (isDigit(ch)) {
             value = value * 10u + static_cast<uint32_t>(ch - '0');
             seenDigit = true;
         } else if (ch == '+' || ch == '-') {
             if (ch == '-' && !seenDigit) negative = true;
         } else {
-            in.unget();
             break;
         }
     }
+    in.skip(length);
     if (negative) value = 0u - value;
     return static_cast<int32_t>(value);
 }
+
+namespace {
+// Every whole number below this is a float, and so is every sum and product of such numbers that stays below it.
+constexpr uint32_t kExactWhole = uint32_t{1} << 24;
+// The largest power of ten that is a float: 10^10 = 2^10 * 5^10 with 5^10 below 2^24; 5^11 is not.
+constexpr int kExactPowers = 10;
+constexpr double kPowersOfTen[kExactPowers + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+
+// A number written plainly, an optional minus, digits, a point and digits, whose whole part and fraction
+// digits stay below 2^24 with at most ten fraction digits: every rounding scanFloat makes digit by digit is
+// then exact, so the parts can be added up as integers and divided once, to the same value. Consumes it and
+// returns true, or consumes nothing and returns false for scanFloat's general way.
+bool scanPlainFloat(AseInput& in, float& value) {
+    const std::string_view rest = in.rest();
+    const size_t size = rest.size();
+    size_t at = 0;
+    const bool minus = size > 0 && rest[0] == '-';
+    if (minus) ++at;
+    uint32_t whole = 0;
+    for (; at < size && isDigit(static_cast<unsigned char>(rest[at])); ++at) {
+        whole = whole * 10u + static_cast<uint32_t>(rest[at] - '0');
+        if (whole >= kExactWhole) return false;
+    }
+    uint32_t fraction = 0;
+    int fractionDigits = 0;
+    if (at < size && rest[at] == '.') {
+        for (++at; at < size && isDigit(static_cast<unsigned char>(rest[at])); ++at) {
+            fraction = fraction * 10u + static_cast<uint32_t>(rest[at] - '0');
+            if (++fractionDigits > kExactPowers || fraction >= kExactWhole) return false;
+        }
+    }
+    if (at < size && isTokenByte(static_cast<unsigned char>(rest[at]))) return false;
+    in.skip(at);
+    const double mantissa = static_cast<double>(fraction) / kPowersOfTen[fractionDigits] + static_cast<double>(whole);
+    value = roundToFloat(mantissa);
+    if (minus) value = value * -1.0f;
+    return true;
+}
+}  // namespace
 
 // Whole part, fraction digits and divisor are kept in single precision, one digit at a time;
 // an exponent opened by 'e' or 'E' after a digit scales the double mantissa before the one
@@ -69,6 +109,7 @@ int32_t scanInt(AseInput& in) {
 // would be NaN).
 float scanFloat(AseInput& in) {
     skipBlanks(in);
+    if (float plain = 0; scanPlainFloat(in, plain)) return plain;
     float whole = 0, fraction = 0, divisor = 1;
     bool point = false, minus = false, seenDigit = false;
     int fractionDigits = 0;

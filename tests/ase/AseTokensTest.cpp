@@ -91,6 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // The whole part is rounded to single precision after every digit: 16777217 becomes
                       // 16777216 before the final 1 is appended, so the result is not the float nearest the token.
                       FloatCase{"167772171", 167772160.0},
+                      // So are the fraction digits: 16777217 becomes 16777216 as the 7 is appended.
+                      FloatCase{"0.16777217", 16777216.0 / 1e8},
+                      // And the divisor: 10^10 is a float, 10^11 is not and rounds to 99999997952.
+                      FloatCase{"0.00000012345", 12345.0 / 99999997952.0},
                       // Exponents open on 'e' or 'E' after a digit.
                       FloatCase{"1.5e-3", 1.5 / std::pow(10.0, 3)}, FloatCase{"-2.5E+2", -(2.5 * std::pow(10.0, 2))},
                       FloatCase{"1e5", 1.0 * std::pow(10.0, 5)}, FloatCase{"0.5e-7", 0.5 / std::pow(10.0, 7)},
