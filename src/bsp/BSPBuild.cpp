@@ -161,8 +161,12 @@ void BSPNode::build(int32_t parentInFront, int32_t parentOnFront, int32_t parent
     add(stats.pending, count());
     buildSubtree(BuildStep{this, {parentInFront, parentOnFront, parentOnBack, parentInBack}, nullptr, 1}, 0,
                  cupboard);
-    // Blocks kept for held traces are not needed past the build; the conversion's memory comes after it.
-    if (run().traceStore != nullptr) run().traceStore->releaseSpareBlocks();
+    // Blocks kept for held traces are not needed past the build; the conversion's memory comes after it. Nor is
+    // the spill file: it goes while the conversion runs.
+    if (run().traceStore != nullptr) {
+        run().traceStore->releaseSpareBlocks();
+        run().traceStore->closeSpillFileAside();
+    }
 }
 
 namespace {

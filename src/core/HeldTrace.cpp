@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <system_error>
 
 namespace ase2bzm {
 
@@ -42,6 +43,7 @@ TraceStore::TraceStore(std::string spillDirectory, size_t memoryCap)
     : directory_(std::move(spillDirectory)), cap_(memoryCap) {}
 
 TraceStore::~TraceStore() {
+    if (closer_.joinable()) closer_.join();
     if (const int fd = spillFd_.load(); fd >= 0) ::close(fd);
 }
 
@@ -82,6 +84,27 @@ void TraceStore::releaseSpareBlocks() {
         spare.swap(free_);
     }
     allocated_.fetch_sub(spare.size() * kHeldBlockBytes);
+}
+
+void TraceStore::closeSpillFileAside() {
+    int fd;
+    {
+        std::lock_guard guard(lock_);
+        fd = spillFd_.load();
+        // Held bytes still in the file keep it open.
+        if (fd < 0 || freeSlots_.size() * kHeldBlockBytes != spillEnd_) return;
+        spillFd_.store(-1);
+        spillTried_ = false;
+        spillEnd_ = 0;
+        freeSlots_.clear();
+        if (closer_.joinable()) closer_.join();
+        try {
+            closer_ = std::thread([fd] { ::close(fd); });
+            return;
+        } catch (const std::system_error&) {  // no thread to spare: closed here, then
+        }
+    }
+    ::close(fd);
 }
 
 bool TraceStore::overCap() const {

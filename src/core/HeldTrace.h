@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/types.h>
@@ -46,6 +47,10 @@ public:
 
     // Frees the blocks kept for the next held trace: for when no more are coming for a while.
     void releaseSpareBlocks();
+    // Closes the spill file, on a thread of its own, when it holds no held bytes: closing the last link to a
+    // file frees its cached pages before close returns, some 9 ms for the 115 MB trace of a soup of 300
+    // faces, which the run need not wait for. A later spill makes a new file. Joined by the destructor.
+    void closeSpillFileAside();
     // The errno of the first held bytes that could not be read back from the spill file, or 0. The trace is
     // short of them: the run must fail as it does when a write to the trace fails.
     int error() const { return error_.load(); }
@@ -81,6 +86,7 @@ private:
     uint64_t spillEnd_ = 0;  // under lock_
     std::atomic<uint64_t> spilled_{0};
     std::atomic<int> error_{0};
+    std::thread closer_;  // under lock_
 };
 
 // The bytes of one held trace: a stdio stream to write them through, kept as a sequence of pieces (parts of

@@ -145,6 +145,37 @@ TEST(HeldTrace, SpilledBytesThatCannotBeReadBackAreReported) {
 
 // The spill file has no name from the start, next to the trace or else in TMPDIR; and the room of bytes read
 // back serves the next ones, so the file does not grow with every trace held in turn.
+// Closed aside only when no held bytes are in it; a later spill makes a new file that reads back whole.
+TEST(HeldTrace, SpillFileClosedAsideIsMadeAgainWhenNeeded) {
+    test::ScratchDir dir;
+    TraceStore store(dir.path().string(), 0);
+    const std::string first = pattern('a', 3 * kHeldBlockBytes), second = pattern('b', 3 * kHeldBlockBytes);
+    {
+        HeldTrace held(store);
+        put(held, first);
+        const int fd = store.spillDescriptor();
+        ASSERT_GE(fd, 0);
+        store.closeSpillFileAside();  // its blocks are still held
+        EXPECT_EQ(store.spillDescriptor(), fd);
+        std::FILE* trace = std::tmpfile();
+        EXPECT_TRUE(held.writeTo(trace));
+        EXPECT_TRUE(test::readAll(trace) == first);
+        std::fclose(trace);
+    }
+    store.closeSpillFileAside();
+    EXPECT_EQ(store.spillDescriptor(), -1);
+    const uint64_t spilledBefore = store.spilledBytes();
+    HeldTrace again(store);
+    put(again, second);
+    EXPECT_GE(store.spillDescriptor(), 0);
+    std::FILE* trace = std::tmpfile();
+    EXPECT_TRUE(again.writeTo(trace));
+    EXPECT_TRUE(test::readAll(trace) == second);
+    std::fclose(trace);
+    EXPECT_EQ(store.error(), 0);
+    EXPECT_GT(store.spilledBytes(), spilledBefore);
+}
+
 TEST(HeldTrace, SpillFileLeavesNothingAndReusesItsRoom) {
     test::ScratchDir traceDir, temporaryDir;
     const char* savedTemporary = std::getenv("TMPDIR");
