@@ -425,14 +425,16 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
     const int toOnFront = bySide[xdOnFront] + bySide[xdOnEither], toOnBack = bySide[xdOnBack] + bySide[xdOnEither];
     constexpr size_t kBatch = kSortRun * kSortBatchRuns;
     // Made per sort, unlike the list dumps' buffers: a run with splits grows large, and a node is
-    // sorted once where its lists are dumped several times.
+    // sorted once where its lists are dumped several times. (Keeping small ones from sort to sort
+    // gave no measurable gain on soup 300 and cost memory on every building thread.)
     std::vector<TraceLine> buffers(traced ? std::min(kSortBatchRuns, (total + kSortRun - 1) / kSortRun) : 0);
     struct Pieces {
         std::unique_ptr<Poly> front, back;
     };
     Scratch<std::vector<Pieces>> piecesLease;
     std::vector<Pieces>& pieces = *piecesLease;
-    pieces.resize(std::min(total, kBatch));
+    // Only sorts that split need a slot per polygon for the pieces.
+    pieces.resize(bySide[xdCrossing] > 0 ? std::min(total, kBatch) : 0);
     sorted.assign(total, nullptr);
     for (size_t batch = 0; batch < total; batch += kBatch) {
         const size_t inBatch = std::min(total - batch, kBatch);
