@@ -8,12 +8,16 @@
 namespace ase2bzm {
 
 // A BZM stream is written by one thread only, in millions of four-byte pieces: they skip stdio's lock,
-// which cost more than the copy. Errors still set the stream's error flag.
+// which cost more than the copy. They go byte by byte through putc_unlocked, which stdio makes inline, a
+// store into the stream's buffer while it has room; a four-byte fwrite was a library call each. Errors
+// still set the stream's error flag.
 int WriteInt(std::FILE* file, int32_t value) {
-    uint32_t v = static_cast<uint32_t>(value);
-    unsigned char bytes[4] = {static_cast<unsigned char>(v & 0xFF), static_cast<unsigned char>((v >> 8) & 0xFF),
-                              static_cast<unsigned char>((v >> 16) & 0xFF), static_cast<unsigned char>(v >> 24)};
-    return static_cast<int>(fwrite_unlocked(bytes, 4, 1, file));
+    const auto v = static_cast<uint32_t>(value);
+    bool ok = putc_unlocked(static_cast<int>(v & 0xFF), file) != EOF;
+    ok = putc_unlocked(static_cast<int>((v >> 8) & 0xFF), file) != EOF && ok;
+    ok = putc_unlocked(static_cast<int>((v >> 16) & 0xFF), file) != EOF && ok;
+    ok = putc_unlocked(static_cast<int>(v >> 24), file) != EOF && ok;
+    return ok ? 1 : 0;
 }
 
 int WriteByte(std::FILE* file, int32_t value) {
