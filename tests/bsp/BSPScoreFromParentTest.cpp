@@ -1,5 +1,6 @@
 // Scoring a child from the counters its copies carry must give what classifying every pair gives.
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -72,6 +73,37 @@ TEST(BSPScoreFromParent, ChildCountersEqualAFullRescoreAtEveryLevel) {
     }
     // The ring peels one wall per level, so the short way must have been taken at least once.
     EXPECT_GT(incrementalLevels, 0);
+}
+
+// The sort moves the parent's polygons into its lists: a child's scoring must still find, through
+// the parent, the polygons its sibling and the on-plane lists now hold, and the split originals.
+TEST(BSPScoreFromParent, BothChildrenScoreFromPolygonsThatWentToTheirSiblingOrOnThePlane) {
+    TraceCapture capture;
+    BSPNode root;
+    fillRing(root.polys, 12);
+    root.polys.add(polyOf({at(0, -1, 0), at(0, 1, 0), at(0, 0, 1)}));  // in x = 0, facing +x
+    root.polys.add(polyOf({at(0, 1, 0), at(0, -1, 0), at(0, 0, 1)}));  // in x = 0, facing -x
+    root.scorePolys();
+    root.plane = Plane(1, 0, 0, 0);
+    root.sortPolys(nullptr);
+    ASSERT_NE(root.infront, nullptr);
+    ASSERT_NE(root.inback, nullptr);
+    ASSERT_NE(root.onfront, nullptr);
+    ASSERT_NE(root.onback, nullptr);
+    int pieces = 0;
+    for (BSPNode* child : {root.infront.get(), root.inback.get()}) {
+        const std::vector<Counters> expected = scoredFromScratch(child->polys);
+        for (const auto& p : child->polys.polys) p->computePlane();
+        for (int o : child->origins) pieces += o < 0;
+        // Any cost is accepted: the counters must come from the parent's.
+        ASSERT_TRUE(child->scoreFromParent(std::numeric_limits<long long>::max()));
+        ASSERT_EQ(child->polys.count(), static_cast<int>(expected.size()));
+        for (int i = 0; i < child->polys.count(); ++i)
+            EXPECT_EQ(countersOf(*child->polys.at(i)), expected[static_cast<size_t>(i)])
+                << (child == root.infront.get() ? "front" : "back") << " polygon " << i;
+    }
+    // The ring's walls across x = 0 and the slanted triangles were split.
+    EXPECT_GT(pieces, 0);
 }
 
 TEST(BSPScoreFromParent, RefusedForNodesFilledFromOutsideOrWithForeignPolygons) {
