@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "ase/AseParser.h"
@@ -19,7 +18,6 @@
 #include "core/Threads.h"
 #include "core/FileText.h"
 #include "core/HeldTrace.h"
-#include "driver/BackgroundRelease.h"
 #include "driver/BackgroundStream.h"
 #include "driver/BzmWriter.h"
 #include "driver/Options.h"
@@ -93,8 +91,7 @@ struct StreamBuffers {
     char bzm[kStreamBuffer];
 };
 
-int convert(const Options& o, StreamBuffers& buffers, Progress& progress, RunFigures& figures,
-            BackgroundRelease& release) {
+int convert(const Options& o, StreamBuffers& buffers, Progress& progress, RunFigures& figures) {
     // Writing would destroy the input before it is read: nothing is opened for writing then.
     if (sameFile(o.input, o.output)) {
         std::printf("Error: '%s' is both the input and the output.\n", o.input.c_str());
@@ -161,8 +158,6 @@ int convert(const Options& o, StreamBuffers& buffers, Progress& progress, RunFig
         reportReason("write", o.output, writeError);
         return kExitOutput;
     }
-    // The file holds the whole conversion now: its trees are freed while the trace and the output are closed.
-    release.release(std::move(c));
     // The output replaces what the path held only once the trace, too, is complete.
     if (r.logFile != nullptr) {
         int traceError = 0;
@@ -211,8 +206,6 @@ int runConverter(int argc, char** argv) {
 
     const CommandLine commandLine = parseCommandLine(argc, argv, stdout, stderr);
     int code = 0;
-    // Lives until standard output is closed, so that the freeing overlaps with that too.
-    std::optional<BackgroundRelease> release;
     if (commandLine.exitNow) {
         code = *commandLine.exitNow;
     } else {
@@ -224,11 +217,9 @@ int runConverter(int argc, char** argv) {
         startThreadsAhead();
         buildStats().reset();
         RunFigures figures;
-        // Only with threads to spare: one thread does the freeing itself.
-        release.emplace(threadCount() > 1);
         {
             Progress progress(stderr, errTerminal && !o.quiet);
-            code = convert(o, buffers, progress, figures, *release);
+            code = convert(o, buffers, progress, figures);
         }
         if (code == 0 && (errTerminal || o.summary)) {
             const BuildStats& stats = buildStats();
@@ -249,7 +240,6 @@ int runConverter(int argc, char** argv) {
         std::fprintf(stderr, "ase2bzm: cannot write standard output: %s\n", std::strerror(error != 0 ? error : EIO));
         if (code == 0) code = kExitStdout;
     }
-    release.reset();
     return code;
 }
 
