@@ -1,6 +1,7 @@
 // Little-endian scalar record output and bounds-checked record input.
 #include "output/RecordIO.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "core/GeomHelpers.h"
@@ -8,15 +9,23 @@
 namespace ase2bzm {
 
 // A BZM stream is written by one thread only, in millions of four-byte pieces: they skip stdio's lock,
-// which cost more than the copy. They go byte by byte through putc_unlocked, which stdio makes inline, a
-// store into the stream's buffer while it has room; a four-byte fwrite was a library call each. Errors
-// still set the stream's error flag.
+// which cost more than the copy, and a library call each. While the stream's buffer has room for the word it
+// is stored there at once, as putc_unlocked does a byte (glibc's FILE shows its buffer pointers, and its own
+// inline putc uses them); otherwise it goes byte by byte through putc_unlocked. Errors still set the
+// stream's error flag.
 int WriteInt(std::FILE* file, int32_t value) {
     const auto v = static_cast<uint32_t>(value);
-    bool ok = putc_unlocked(static_cast<int>(v & 0xFF), file) != EOF;
-    ok = putc_unlocked(static_cast<int>((v >> 8) & 0xFF), file) != EOF && ok;
-    ok = putc_unlocked(static_cast<int>((v >> 16) & 0xFF), file) != EOF && ok;
-    ok = putc_unlocked(static_cast<int>(v >> 24), file) != EOF && ok;
+    const unsigned char bytes[4] = {static_cast<unsigned char>(v & 0xFF), static_cast<unsigned char>((v >> 8) & 0xFF),
+                                    static_cast<unsigned char>((v >> 16) & 0xFF), static_cast<unsigned char>(v >> 24)};
+#if defined(__GLIBC__)
+    if (file->_IO_write_end - file->_IO_write_ptr >= static_cast<std::ptrdiff_t>(sizeof bytes)) {
+        std::memcpy(file->_IO_write_ptr, bytes, sizeof bytes);
+        file->_IO_write_ptr += sizeof bytes;
+        return 1;
+    }
+#endif
+    bool ok = true;
+    for (const unsigned char byte : bytes) ok = putc_unlocked(byte, file) != EOF && ok;
     return ok ? 1 : 0;
 }
 

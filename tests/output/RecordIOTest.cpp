@@ -31,6 +31,32 @@ TEST(WriteScalars, IntegersGoOutLeastSignificantByteFirst) {
     }
 }
 
+// Words go into the stream's buffer whole while it has room and byte by byte across its end: with a buffer of
+// 6 bytes, a word after a byte straddles the first flush and the next ones fall at every offset of the buffer.
+TEST(WriteScalars, WordsAcrossTheStreamBufferKeepTheirBytesInOrder) {
+    char buffer[6];
+    const Bytes bytes = bytesWritten([&](std::FILE* f) {
+        std::setvbuf(f, buffer, _IOFBF, sizeof buffer);
+        WriteByte(f, 0xAA);
+        for (int32_t i = 1; i <= 4; ++i) WriteInt(f, 0x01020300 + i);
+        WriteByte(f, 0xBB);
+    });
+    EXPECT_EQ(hexOf(bytes), "AA 01 03 02 01 02 03 02 01 03 03 02 01 04 03 02 01 BB");
+}
+
+// A word that cannot reach the file is reported, and the stream's error flag is set.
+TEST(WriteScalars, FailedWriteIsReportedAndFlagged) {
+    std::FILE* full = std::fopen("/dev/full", "wb");
+    if (full == nullptr) GTEST_SKIP() << "no /dev/full";
+    char buffer[6];
+    std::setvbuf(full, buffer, _IOFBF, sizeof buffer);
+    int written = 0;
+    for (int i = 0; i < 4; ++i) written += WriteInt(full, i);
+    EXPECT_LT(written, 4);  // the buffer holds one word; the second's flush fails
+    EXPECT_NE(std::ferror(full), 0);
+    std::fclose(full);
+}
+
 TEST(WriteScalars, TagLettersAppearReversedInTheFile) {
     struct Case {
         int32_t tag;
