@@ -2,6 +2,7 @@
 #include "driver/BackgroundStream.h"
 
 #include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,6 +73,12 @@ public:
         for (Chunk& chunk : chunks_) chunk.bytes = std::make_unique_for_overwrite<char[]>(kBackgroundChunkBytes);
         writer_ = std::thread([this] {
             ::pthread_setname_np(::pthread_self(), "ase2bzm-writer");  // for profilers and debuggers
+            // A pipe whose reader left fails the write (EPIPE), reported as any failed write is, instead of
+            // ending the run by a signal that would leave its temporary output behind.
+            sigset_t brokenPipe;
+            sigemptyset(&brokenPipe);
+            sigaddset(&brokenPipe, SIGPIPE);
+            ::pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
             drain();
         });
     }

@@ -2,6 +2,7 @@
 #include "driver/Converter.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -59,8 +60,20 @@ bool closeTrace(std::FILE*& trace, int64_t& bytes, int& error) {
 }
 
 // The trace, written by a thread of its own. What fopen(path, "wb+") opens: a new file gets what the umask
-// allows, and a pipe without a reader does not block the open.
+// allows, and a pipe without a reader does not block the open. A pipe that has a reader is opened for writing
+// only: opened for reading too, it would never see that reader leave, and once full it would hold the run for
+// ever; written only, it fails the run with the write's reason instead.
 std::FILE* openTrace(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) {
+        // Without a reader this open fails at once (ENXIO), and the pipe is opened as before.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            const int flags = ::fcntl(fd, F_GETFL);
+            if (flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) return openBackgroundStream(fd);
+            ::close(fd);
+        }
+    }
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
     return fd < 0 ? nullptr : openBackgroundStream(fd);
 }

@@ -1,10 +1,14 @@
 // Failed writes are failures: a trace cut by a file-size limit, a BZM that does not fit, a full standard output;
 // the output path keeps what it held, and an input is never opened for writing as the output or the trace.
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -95,6 +99,34 @@ TEST(WriteFailure, RunFailingAfterTheBuildKeepsItsWholeTrace) {
     const RunResult r = ws.run({kRoomScene, "plain/out.bzm"});
     EXPECT_EQ(r.status, 253);
     EXPECT_EQ(readFile(ws.log()), readFile(done.log()));
+}
+
+// A trace into a pipe whose reader leaves fails the run with the write's reason, as a full disk would, and the
+// output keeps what it held; the run must neither wait on the full pipe for ever nor die of the broken pipe.
+TEST(WriteFailure, TraceIntoAPipeWhoseReaderLeavesFailsTheRun) {
+    Workspace ws;
+    ws.put("soup.ase", crossingSoup(200));  // a trace of megabytes, far more than a pipe holds
+    writeFile(ws.work() / "soup.bzm", kOldOutput);
+    const fs::path fifo = ws.work() / "trace.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // not held by the run itself
+    ASSERT_GE(reader, 0);
+    ChildProcess child({{ASE2BZM_EXE, "--trace", "trace.fifo", "soup.ase", "soup.bzm"}, ws.work(), {}, {}, -1});
+    // The reader leaves once the trace has begun to come.
+    pollfd waiting{reader, POLLIN, 0};
+    EXPECT_EQ(::poll(&waiting, 1, 30000), 1);
+    char start[4096];
+    EXPECT_GT(::read(reader, start, sizeof start), 0);
+    ::close(reader);
+    const auto left = std::chrono::steady_clock::now();
+    while (child.running() && std::chrono::steady_clock::now() - left < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(child.running()) << "the run still waits on the pipe";
+    EXPECT_EQ(child.finish(), 255);
+    EXPECT_TRUE(child.out().ends_with("Error when writing 'trace.fifo'.\n"));
+    EXPECT_EQ(child.err(), "ase2bzm: cannot write 'trace.fifo': Broken pipe\n");
+    EXPECT_EQ(readFile(ws.work() / "soup.bzm"), kOldOutput);
+    EXPECT_EQ(namesIn(ws.work()), (std::set<std::string>{"soup.ase", "soup.bzm", "trace.fifo"}));
 }
 
 TEST(WriteFailure, FullStandardOutputIsStatus252) {
