@@ -27,15 +27,16 @@ struct HeldBlock {
 
 // A slot of the spill file goes back to the store when the last piece in it has been read.
 struct SpillSlot {
-    SpillSlot(TraceStore& owner, uint64_t at) : store(owner), offset(at) {}
+    SpillSlot(TraceStore& owner, size_t inFile, uint64_t at) : store(owner), file(inFile), offset(at) {}
     ~SpillSlot() {
         std::lock_guard guard(store.lock_);
-        store.freeSlots_.push_back(offset);
+        store.spillFiles_[file].freeSlots.push_back(offset);
     }
     SpillSlot(const SpillSlot&) = delete;
     SpillSlot& operator=(const SpillSlot&) = delete;
 
     TraceStore& store;
+    size_t file;  // of the store's spill files
     uint64_t offset;
 };
 
@@ -44,7 +45,14 @@ TraceStore::TraceStore(std::string spillDirectory, size_t memoryCap)
 
 TraceStore::~TraceStore() {
     if (closer_.joinable()) closer_.join();
-    if (const int fd = spillFd_.load(); fd >= 0) ::close(fd);
+    for (SpillFile& file : spillFiles_)
+        if (const int fd = file.fd.load(); fd >= 0) ::close(fd);
+}
+
+size_t TraceStore::spillFileOfThisThread() {
+    static std::atomic<size_t> turns{0};
+    thread_local const size_t mine = turns.fetch_add(1, std::memory_order_relaxed) % kSpillFiles;
+    return mine;
 }
 
 std::shared_ptr<HeldBlock> TraceStore::block(bool pastCap) {
@@ -87,24 +95,30 @@ void TraceStore::releaseSpareBlocks() {
 }
 
 void TraceStore::closeSpillFileAside() {
-    int fd;
+    std::vector<int> unused;
     {
         std::lock_guard guard(lock_);
-        fd = spillFd_.load();
-        // Held bytes still in the file keep it open.
-        if (fd < 0 || freeSlots_.size() * kHeldBlockBytes != spillEnd_) return;
-        spillFd_.store(-1);
-        spillTried_ = false;
-        spillEnd_ = 0;
-        freeSlots_.clear();
+        for (SpillFile& file : spillFiles_) {
+            const int fd = file.fd.load();
+            // Held bytes still in a file keep it open.
+            if (fd < 0 || file.freeSlots.size() * kHeldBlockBytes != file.end) continue;
+            unused.push_back(fd);
+            file.fd.store(-1);
+            file.tried = false;
+            file.end = 0;
+            file.freeSlots.clear();
+        }
+        if (unused.empty()) return;
         if (closer_.joinable()) closer_.join();
         try {
-            closer_ = std::thread([fd] { ::close(fd); });
+            closer_ = std::thread([unused] {
+                for (const int fd : unused) ::close(fd);
+            });
             return;
         } catch (const std::system_error&) {  // no thread to spare: closed here, then
         }
     }
-    ::close(fd);
+    for (const int fd : unused) ::close(fd);
 }
 
 bool TraceStore::overCap() const {
@@ -113,11 +127,11 @@ bool TraceStore::overCap() const {
     return free_.empty();
 }
 
-int TraceStore::openSpill() {
-    if (const int fd = spillFd_.load(); fd >= 0) return fd;
+int TraceStore::openSpill(SpillFile& file) {
+    if (const int fd = file.fd.load(); fd >= 0) return fd;
     std::lock_guard guard(lock_);
-    if (!spillTried_) {
-        spillTried_ = true;
+    if (!file.tried) {
+        file.tried = true;
         // Next to the trace first: the held bytes belong there and that file system was chosen for its size.
         std::vector<std::string> directories{directory_};
         if (const char* temporary = std::getenv("TMPDIR"); temporary != nullptr && *temporary != '\0')
@@ -126,30 +140,32 @@ int TraceStore::openSpill() {
         for (const std::string& directory : directories) {
             const int fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
             if (fd >= 0) {
-                spillFd_.store(fd);
+                file.fd.store(fd);
                 break;
             }
         }
     }
-    return spillFd_.load();
+    return file.fd.load();
 }
 
 std::shared_ptr<SpillSlot> TraceStore::spill(const char* data, size_t size) {
     if (spillBroken_.load(std::memory_order_relaxed)) return nullptr;
-    const int fd = openSpill();
+    const size_t index = spillFileOfThisThread();
+    SpillFile& file = spillFiles_[index];
+    const int fd = openSpill(file);
     if (fd < 0) return nullptr;
     uint64_t offset = 0;
     {
         std::lock_guard guard(lock_);
-        if (freeSlots_.empty()) {
-            offset = spillEnd_;
-            spillEnd_ += kHeldBlockBytes;
+        if (file.freeSlots.empty()) {
+            offset = file.end;
+            file.end += kHeldBlockBytes;
         } else {
-            offset = freeSlots_.back();
-            freeSlots_.pop_back();
+            offset = file.freeSlots.back();
+            file.freeSlots.pop_back();
         }
     }
-    auto slot = std::make_shared<SpillSlot>(*this, offset);
+    auto slot = std::make_shared<SpillSlot>(*this, index, offset);
     for (size_t done = 0; done < size;) {
         const ssize_t n = ::pwrite(fd, data + done, size - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) continue;
@@ -163,8 +179,9 @@ std::shared_ptr<SpillSlot> TraceStore::spill(const char* data, size_t size) {
     return slot;
 }
 
-bool TraceStore::readBack(uint64_t offset, size_t size, char* to) {
-    const int fd = spillFd_.load();
+bool TraceStore::readBack(const SpillSlot& slot, uint64_t offset, size_t size, char* to) {
+    const int fd = spillFiles_[slot.file].fd.load();
+    offset += slot.offset;
     for (size_t done = 0; done < size;) {
         const ssize_t n = ::pread(fd, to + done, size - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) continue;
@@ -288,7 +305,7 @@ bool HeldTrace::emit(std::vector<Piece>& pieces, std::FILE* to) {
             std::fwrite(piece.block->bytes.get() + piece.offset, 1, piece.size, to);
         } else if (ok) {
             if (!staging) staging = std::make_unique_for_overwrite<char[]>(kHeldBlockBytes);
-            ok = store_.readBack(piece.slot->offset + piece.offset, piece.size, staging.get());
+            ok = store_.readBack(*piece.slot, piece.offset, piece.size, staging.get());
             if (ok) std::fwrite(staging.get(), 1, piece.size, to);
         }
         // Each block and slot is given back as soon as it is out, not when the whole trace is.

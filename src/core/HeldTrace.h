@@ -1,6 +1,7 @@
 // A trace held back until the trace before it is out, and the store its bytes are kept in.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -23,14 +24,14 @@ constexpr size_t kHeldBlockBytes = size_t{64} << 10;
 struct HeldBlock;
 struct SpillSlot;
 
-// Memory for the held traces of one run, shared by all threads, and the spill file beyond it.
+// Memory for the held traces of one run, shared by all threads, and the spill files beyond it.
 //
 // Held bytes live in blocks of kHeldBlockBytes. Blocks are counted against a cap for all threads together;
-// past it a held trace sends each full block to a slot of the same size in one spill file shared by the run,
-// and reuses the block. A slot read back is free for the next block: the file grows to the most bytes spilled
-// at once, not to all bytes ever spilled. The spill file is unlinked from the start (O_TMPFILE), in the trace's own
-// directory, else in TMPDIR or /tmp: nothing is left behind, also when the run is killed. When no spill file
-// can be made or written, blocks stay in memory past the cap.
+// past it a held trace sends each full block to a slot of the same size in a spill file, the writing thread's
+// among a few the run shares, and reuses the block. A slot read back is free for the next block: a file grows
+// to the most bytes spilled to it at once, not to all bytes ever spilled. Spill files are unlinked from the
+// start (O_TMPFILE), in the trace's own directory, else in TMPDIR or /tmp: nothing is left behind, also when
+// the run is killed. When no spill file can be made or written, blocks stay in memory past the cap.
 class TraceStore {
 public:
     // Held memory of all threads together. The run must stay under three times its input plus 50 MB, and the
@@ -47,16 +48,17 @@ public:
 
     // Frees the blocks kept for the next held trace: for when no more are coming for a while.
     void releaseSpareBlocks();
-    // Closes the spill file, on a thread of its own, when it holds no held bytes: closing the last link to a
+    // Closes the spill files, on a thread of their own, that hold no held bytes: closing the last link to a
     // file frees its cached pages before close returns, some 9 ms for the 115 MB trace of a soup of 300
     // faces, which the run need not wait for. A later spill makes a new file. Joined by the destructor.
     void closeSpillFileAside();
     // The errno of the first held bytes that could not be read back from the spill file, or 0. The trace is
     // short of them: the run must fail as it does when a write to the trace fails.
     int error() const { return error_.load(); }
-    // Bytes sent to the spill file so far, and its descriptor (-1 while there is none); for tests.
+    // Bytes sent to the spill files so far, and the descriptor of the one the calling thread spills to (-1
+    // while there is none); for tests.
     uint64_t spilledBytes() const { return spilled_.load(); }
-    int spillDescriptor() const { return spillFd_.load(); }
+    int spillDescriptor() const { return spillFiles_[spillFileOfThisThread()].fd.load(); }
 
 private:
     friend class HeldTrace;
@@ -67,23 +69,30 @@ private:
     std::shared_ptr<HeldBlock> block(bool pastCap);
     void giveBack(std::unique_ptr<char[]> bytes);
     bool overCap() const;
-    // Writes `size` bytes (at most a block) into a free slot of the spill file; null when there is no spill
-    // file or the write failed, and the bytes must stay in memory.
+    // Spill files, each taken by the threads whose turn number it has: threads writing blocks into one file at
+    // once wait on its lock in the kernel, on soup 300 with 15 threads a sixth of all the time the run took.
+    static constexpr size_t kSpillFiles = 16;
+    struct SpillFile {
+        std::atomic<int> fd{-1};
+        bool tried = false;               // under lock_
+        uint64_t end = 0;                 // under lock_
+        std::vector<uint64_t> freeSlots;  // under lock_
+    };
+    static size_t spillFileOfThisThread();
+    // Writes `size` bytes (at most a block) into a free slot of the calling thread's spill file; null when
+    // there is no spill file or the write failed, and the bytes must stay in memory.
     std::shared_ptr<SpillSlot> spill(const char* data, size_t size);
     // Reads held bytes back; false with error() set when they cannot be read whole.
-    bool readBack(uint64_t offset, size_t size, char* to);
-    int openSpill();
+    bool readBack(const SpillSlot& slot, uint64_t offset, size_t size, char* to);
+    int openSpill(SpillFile& file);
 
     const std::string directory_;
     const size_t cap_;
-    mutable std::mutex lock_;  // guards free_, freeSlots_ and the opening of the spill file
+    mutable std::mutex lock_;  // guards free_, the spill files' slots and their opening
     std::vector<std::unique_ptr<char[]>> free_;
-    std::vector<uint64_t> freeSlots_;
     std::atomic<size_t> allocated_{0};  // bytes of every block made and not yet freed, free ones included
-    bool spillTried_ = false;           // under lock_
-    std::atomic<int> spillFd_{-1};
-    std::atomic<bool> spillBroken_{false};  // a write failed: the file is not tried again
-    uint64_t spillEnd_ = 0;  // under lock_
+    std::array<SpillFile, kSpillFiles> spillFiles_;
+    std::atomic<bool> spillBroken_{false};  // a write failed: no file is tried again
     std::atomic<uint64_t> spilled_{0};
     std::atomic<int> error_{0};
     std::thread closer_;  // under lock_
