@@ -29,9 +29,12 @@ constexpr Step kFill8[] = {{Fill::InFront, 0}, {Fill::OnFront, 1}, {Fill::OnBack
                            {Fill::Done, -1}};
 constexpr Step kFill9[] = {{Fill::InFront, 0}, {Fill::OnFront, 1}, {Fill::InBack, 2}, {Fill::Done, -1}};
 
-// Polygons emitted between two hand-backs of free memory (see ReturnFreePages): a hand-back walks
-// the allocator's free lists, so it is made only once this much has been freed since the last.
-constexpr long long kPolygonsPerHandBack = 4096;
+// Polygons emitted before the first hand-back of free memory (see ReturnFreePages). A hand-back
+// walks every arena's free lists, so each one waits for twice the polygons of the one before: a
+// run makes a handful of them, not one per few thousand polygons. What stays unreturned between
+// two is what the node records made since the last one can reuse, and the peak did not move with
+// the spacing (terrain 20000 and rooms 100000 on 15 threads, measured).
+constexpr long long kPolygonsBeforeFirstHandBack = 4096;
 
 // A plane node whose children are still being converted.
 struct Open {
@@ -91,8 +94,9 @@ private:
         bsp.onfront.reset();
         bsp.onback.reset();
         bsp.leftover.reset();
-        if (emittedSinceHandBack_ >= kPolygonsPerHandBack) {
+        if (emittedSinceHandBack_ >= nextHandBack_) {
             emittedSinceHandBack_ = 0;
+            nextHandBack_ *= 2;
             ReturnFreePages();
         }
     }
@@ -219,6 +223,7 @@ private:
     PolyEmitter emitter_;
     std::vector<Open> open_;
     long long emittedSinceHandBack_ = 0;
+    long long nextHandBack_ = kPolygonsBeforeFirstHandBack;
 };
 
 }  // namespace
