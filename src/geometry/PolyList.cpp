@@ -2,6 +2,7 @@
 #include "geometry/PolyList.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "core/RunContext.h"
 #include "core/Threads.h"
 #include "core/TraceFormat.h"
+#include "core/TraceSink.h"
 #include "scene/Cupboard.h"
 #include "scene/LeftOut.h"
 #include "scene/Scene.h"
@@ -116,7 +118,10 @@ void PolyList::dump(std::string_view heading) const {
             }
         };
             parallelForWork(runs, kRun * kPolygonWork, body);
-        for (size_t k = 0; k < runs; ++k) buffers[k].write(r.logFile);
+        std::array<std::string_view, kBatchRuns> parts;
+        for (size_t k = 0; k < runs; ++k) parts[k] = buffers[k].view();
+        writeTraceParts(r.logFile, parts.data(), runs);
+        for (size_t k = 0; k < runs; ++k) buffers[k].clear();
     }
 }
 
