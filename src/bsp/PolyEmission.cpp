@@ -65,23 +65,34 @@ PolyEmitter::PolyEmitter(ZertexList* vertices, GStringList* strings, const Cupbo
 
 PolyEmitter::~PolyEmitter() = default;
 
-// Neighbouring polygons mostly share their material, so the look of the last one is kept: the
-// cupboard, the string table and its hash of a possibly long name are asked once per change.
+// Neighbouring polygons mostly share their material, so the look of the last one is at hand; the
+// others are kept by material. The cupboard does not change while the tree is converted, and a
+// text once in the string table keeps its id and its place, so a kept look stays what a new one
+// would be.
 const PolyEmitter::Look& PolyEmitter::LookOf(const Poly& poly) {
     if (look_.known && look_.materialRef == poly.materialRef && look_.subMaterial == poly.subMaterial) return look_;
-    look_.known = true;
-    look_.materialRef = poly.materialRef;
-    look_.subMaterial = poly.subMaterial;
-    const std::optional<MaterialView> m =
-        cupboard_ ? cupboard_->find(poly.materialRef, poly.subMaterial) : std::nullopt;
-    look_.colour = polygonColour(m);
+    const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(poly.materialRef)) << 32 |
+                         static_cast<uint32_t>(poly.subMaterial);
+    auto found = looks_.find(key);
+    if (found == looks_.end()) found = looks_.emplace(key, MakeLook(poly.materialRef, poly.subMaterial)).first;
+    look_ = found->second;
+    return look_;
+}
+
+PolyEmitter::Look PolyEmitter::MakeLook(int32_t materialRef, int32_t subMaterial) {
+    Look look;
+    look.known = true;
+    look.materialRef = materialRef;
+    look.subMaterial = subMaterial;
+    const std::optional<MaterialView> m = cupboard_ ? cupboard_->find(materialRef, subMaterial) : std::nullopt;
+    look.colour = polygonColour(m);
     // The material's own text, taken up to a zero byte as its C string would be: no copy per polygon.
     const std::string_view texture = m ? m->texture() : std::string_view("0");
-    look_.stringId = strings_->Add(texture.substr(0, texture.find('\0')));
-    const GString* s = strings_->Get(look_.stringId);
-    look_.hasText = s != nullptr;
-    look_.text = s ? std::string_view(s->text) : std::string_view();
-    return look_;
+    look.stringId = strings_->Add(texture.substr(0, texture.find('\0')));
+    const GString* s = strings_->Get(look.stringId);
+    look.hasText = s != nullptr;
+    look.text = s ? std::string_view(s->text) : std::string_view();
+    return look;
 }
 
 std::unique_ptr<Node5> PolyEmitter::Pair(const Poly& poly) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace ase2bzm {
@@ -57,6 +58,7 @@ private:
         size_t begin, end;  // the text's bytes in `said_`
     };
     const Look& LookOf(const Poly& poly);
+    Look MakeLook(int32_t materialRef, int32_t subMaterial);
     std::unique_ptr<Node5> Pair(const Poly& poly);
     void Queue(Form form, const Node5* pair);
     // A batch of pairs, or of bytes of names and texts, is waiting: it is written before more come.
@@ -67,6 +69,9 @@ private:
     const Cupboard* cupboard_;
     bool dumping_;
     Look look_;
+    // Every look made so far, by its material's two numbers: a pool of polygons whose materials
+    // alternate asks the cupboard and the string table once per material, not once per change.
+    std::unordered_map<uint64_t, Look> looks_;
     std::vector<Pending> pending_;
     size_t pendingPairs_ = 0;
     size_t pendingNames_ = 0;  // the bytes of the pending pairs' texture names

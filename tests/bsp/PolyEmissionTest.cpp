@@ -1,7 +1,9 @@
 // Emission of polygon lists as polygon nodes, their pools and traces, and the plane of a list.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -315,6 +317,42 @@ TEST(CreateBZM, MaterialLookupFallsBackToTheNumberAlone) {
         EXPECT_EQ(pools.strings.Find(k.name), 0);
         EXPECT_EQ(static_cast<uint32_t>(dynamic_cast<Node81F*>(group->a.get())->colour), k.colour);
     }
+}
+
+// Materials met again after others, in one list: each pair keeps its own material's name, id and
+// colour, materials that differ only by sub-number included, and each name enters the table once.
+TEST(CreateBZM, MaterialsMetAgainKeepTheirOwnLook) {
+    Cupboard cupboard;
+    test::addMaterial(cupboard, 4, -1, "slate", 0, 0, 1);
+    test::addMaterial(cupboard, 4, 0, "marble", 1, 1, 1);
+    test::addMaterial(cupboard, 4, 1, "chalk", 1, 0, 0);
+    // Ids by first use: "marble" at 0, "chalk" at 7 (after "marble" and its zero byte), "slate" at 13.
+    const struct {
+        int sub;
+        const char* name;
+        int id;
+        uint32_t colour;
+    } pairs[] = {
+        {0, "marble", 0, 0xFFFFFFFF}, {1, "chalk", 7, 0xFF0000FF}, {3, "slate", 13, 0xFFFF0000},
+        {0, "marble", 0, 0xFFFFFFFF}, {3, "slate", 13, 0xFFFF0000}, {1, "chalk", 7, 0xFF0000FF},
+    };
+    Pools pools;
+    PolyList list;
+    for (const auto& k : pairs) list.add(withMaterial(test::floorAt(0), 4, k.sub, 1));
+    test::TraceCapture trace;
+    auto node = CreateBZM(list, &pools.vertices, &pools.planes, &pools.strings, &cupboard);
+    auto* group = dynamic_cast<Node4*>(node.get());
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->children.size(), std::size(pairs));
+    for (size_t i = 0; i < std::size(pairs); ++i) {
+        SCOPED_TRACE(i);
+        auto* pair = dynamic_cast<Node5*>(group->children[i].node.get());
+        ASSERT_NE(pair, nullptr);
+        EXPECT_EQ(pair->text, pairs[i].name);
+        EXPECT_EQ(pair->stringid, pairs[i].id);
+        EXPECT_EQ(static_cast<uint32_t>(dynamic_cast<Node81F*>(pair->a.get())->colour), pairs[i].colour);
+    }
+    EXPECT_EQ(pools.strings.count(), 3);
 }
 
 }  // namespace
