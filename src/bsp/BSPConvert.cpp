@@ -42,12 +42,16 @@ struct Open {
     std::unique_ptr<PlaneNode> node;
     const Step* next;
     std::unique_ptr<Node>* result;  // where the finished node goes: a slot of the parent, or the root
+    int64_t childBytes = 0;         // the records of the subtrees in its slots so far
 };
 
 class Converter {
 public:
     Converter(ZertexList* vertices, ZertexList* planes, GStringList* strings, const Cupboard* cupboard)
         : planes_(planes), emitter_(vertices, strings, cupboard) {}
+
+    // The bytes of the records of the tree Run returned.
+    int64_t TreeBytes() const { return treeBytes_; }
 
     std::unique_ptr<Node> Run(BSPNode& root) {
         std::unique_ptr<Node> result;
@@ -69,14 +73,20 @@ public:
                 case Fill::InBack:
                     if (bsp.inback) Start(*bsp.inback, slot);
                     break;
-                case Fill::OnFront:
-                    slot = Emit(bsp.onfront);
+                case Fill::OnFront: {
+                    int64_t bytes = 0;
+                    slot = Emit(bsp.onfront, bytes);
+                    top.childBytes += bytes;
                     KeepFirstOnly(bsp.onfront);
                     break;
-                case Fill::OnBack:
-                    slot = Emit(bsp.onback);
+                }
+                case Fill::OnBack: {
+                    int64_t bytes = 0;
+                    slot = Emit(bsp.onback, bytes);
+                    top.childBytes += bytes;
                     bsp.onback.reset();
                     break;
+                }
                 case Fill::Done: break;
             }
         }
@@ -127,18 +137,26 @@ private:
         polys.shrink_to_fit();
     }
 
-    std::unique_ptr<Node> Emit(std::unique_ptr<PolyList>& list) {
+    std::unique_ptr<Node> Emit(std::unique_ptr<PolyList>& list, int64_t& bytes) {
+        bytes = 0;
         if (!list) return nullptr;
         emittedSinceHandBack_ += list->count();
-        return emitter_.Emit(*list);
+        return emitter_.Emit(*list, &bytes);
     }
+
+    // A subtree placed into a slot of the innermost open node, or as the root when none is open.
+    void Placed(int64_t bytes) { (open_.empty() ? treeBytes_ : open_.back().childBytes) += bytes; }
 
     // A plane node over one polygon list, on the plane of the list's first polygon; none without that plane.
     std::unique_ptr<Node> OnPlaneOnly(std::unique_ptr<PlaneNode> node, int slot, std::unique_ptr<PolyList>& list) {
-        node->Slot(slot) = Emit(list);
+        int64_t bytes = 0;
+        node->Slot(slot) = Emit(list, bytes);
         node->plane = planeIndex(*list, planes_);
         list.reset();
-        if (node->plane != -1) return node;
+        if (node->plane != -1) {
+            Placed(bytes + node->Size());
+            return node;
+        }
         emitter_.Flush();  // the dumps of the nodes dropped here are still pending
         return nullptr;
     }
@@ -146,7 +164,9 @@ private:
     // Converts a node without children of its own at once; opens the others.
     void Start(BSPNode& bsp, std::unique_ptr<Node>& result) {
         if (bsp.leftover && bsp.leftover->count() >= 1) {
-            result = Emit(bsp.leftover);
+            int64_t bytes = 0;
+            result = Emit(bsp.leftover, bytes);
+            Placed(bytes);
             Release(bsp);
             return;
         }
@@ -213,9 +233,10 @@ private:
             node.plane = -1;  // a Node8 with polygons facing against its plane only
         }
         Release(bsp);
-        if (usable)
+        if (usable) {
+            Placed(done.childBytes + node.Size());
             *done.result = std::move(done.node);
-        else
+        } else
             emitter_.Flush();  // before the nodes dropped with done.node, whose dumps are still pending
     }
 
@@ -223,14 +244,18 @@ private:
     PolyEmitter emitter_;
     std::vector<Open> open_;
     long long emittedSinceHandBack_ = 0;
+    int64_t treeBytes_ = 0;
     long long nextHandBack_ = kPolygonsBeforeFirstHandBack;
 };
 
 }  // namespace
 
 std::unique_ptr<Node> BSPNode::toNodes(ZertexList* vertices, ZertexList* planes, GStringList* strings,
-                                       const Cupboard* cupboard) {
-    return Converter(vertices, planes, strings, cupboard).Run(*this);
+                                       const Cupboard* cupboard, int64_t* treeBytes) {
+    Converter converter(vertices, planes, strings, cupboard);
+    std::unique_ptr<Node> tree = converter.Run(*this);
+    if (treeBytes) *treeBytes = converter.TreeBytes();
+    return tree;
 }
 
 }  // namespace ase2bzm

@@ -60,8 +60,10 @@ public:
     // view once both children are scored, and the children's links to it: the build keeps only
     // the pending nodes' lists.
     void releasePolys();
+    // The node tree of the subtree; `treeBytes`, when given, receives the bytes of its records,
+    // what Node::TreeSize would sum, counted as the nodes are made.
     std::unique_ptr<Node> toNodes(ZertexList* vertices, ZertexList* planes, GStringList* strings,
-                                  const Cupboard* cupboard);
+                                  const Cupboard* cupboard, int64_t* treeBytes = nullptr);
 
 private:
     int releasedCount_ = 0;

@@ -114,6 +114,8 @@ std::unique_ptr<Node5> PolyEmitter::Pair(const Poly& poly) {
     return group;
 }
 
+int64_t PolyEmitter::PairBytes(Node5& pair) { return int64_t{pair.Size()} + pair.a->Size(); }
+
 bool PolyEmitter::Full() const {
     return pendingPairs_ >= kDumpBatch || said_.size() + pendingNames_ >= kDumpBatchBytes;
 }
@@ -135,7 +137,14 @@ void PolyEmitter::Queue(Form form, const Node5* pair) {
     if (Full()) Flush();
 }
 
-std::unique_ptr<Node> PolyEmitter::Emit(const PolyList& list) {
+std::unique_ptr<Node> PolyEmitter::Emit(const PolyList& list, int64_t* bytes) {
+    int64_t made = 0;
+    std::unique_ptr<Node> node = EmitNodes(list, made);
+    if (bytes) *bytes = made;
+    return node;
+}
+
+std::unique_ptr<Node> PolyEmitter::EmitNodes(const PolyList& list, int64_t& bytes) {
     if (dumping_) {
         TraceLine head;
         head.appendText("PolyList::CreateBZM.  Number of polys: ").appendInt(list.count(), 4).appendText("\n");
@@ -144,6 +153,7 @@ std::unique_ptr<Node> PolyEmitter::Emit(const PolyList& list) {
     if (list.count() == 0) return nullptr;
     if (list.count() == 1) {
         std::unique_ptr<Node5> pair = Pair(*list.polys[0]);
+        bytes += PairBytes(*pair);
         Queue(Form::Single, pair.get());
         return pair;
     }
@@ -151,9 +161,11 @@ std::unique_ptr<Node> PolyEmitter::Emit(const PolyList& list) {
     for (const auto& poly : list.polys) {
         if (!poly) continue;
         std::unique_ptr<Node5> pair = Pair(*poly);
+        bytes += PairBytes(*pair);
         Queue(Form::Grouped, pair.get());
         group->AddChild(std::move(pair));
     }
+    bytes += group->Size();
     return group;
 }
 

@@ -27,11 +27,13 @@ Conversion convertScene(ParsedScene parsed, const ConversionOptions&) {
     root->build(-1, -1, -1, -1, parsed.cupboard.get());
     parsed.cupboard->reduceTextureNames();
 
-    result.tree = root->toNodes(&result.vertices, &result.planes, &result.strings, parsed.cupboard.get());
+    result.tree =
+        root->toNodes(&result.vertices, &result.planes, &result.strings, parsed.cupboard.get(), &result.treeBytes);
     // The node tree holds all that the rest needs; the BSP tree is not kept through line routing.
     root.reset();
     parsed.lineList->AddVertices(&result.vertices);
-    // Without a node tree there is nothing to route the lines through.
+    // Without a node tree there is nothing to route the lines through. Routing pools the lines' ends
+    // and changes no node's record, so treeBytes stays the tree's size.
     if (result.tree) result.tree->InsertLines(parsed.lineList.get(), &result.planes, &result.vertices);
     if (parsed.collisions->Count() > 0) parsed.collisions->AddPlanes(&result.planes);
     result.collisions = std::move(parsed.collisions);

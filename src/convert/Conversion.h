@@ -1,6 +1,7 @@
 // The conversion of a parsed scene into what a BZM file holds: pools, node tree and collision volumes.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "ase/AseParser.h"
@@ -27,6 +28,7 @@ struct Conversion {
     ZertexList planes;
     GStringList strings;
     std::unique_ptr<Node> tree;              // null when the scene has no polygon
+    int64_t treeBytes = 0;                   // the bytes of the tree's records, as Node::TreeSize sums them
     std::unique_ptr<Collisions> collisions;  // never null; its planes are in the plane pool
     LeftOut leftOut;
 };

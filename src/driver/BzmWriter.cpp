@@ -27,7 +27,7 @@ int64_t BzmLayout::FileSize() const {
 }
 
 BzmLayout PlanBzm(const ZertexList* vertices, const ZertexList* planes, GStringList* strings, Node* root,
-                  const Collisions* collisions) {
+                  const Collisions* collisions, int64_t treeBytes) {
     BzmLayout layout;
     layout.hasVolumes = collisions != nullptr && collisions->Count() > 0;
     if (layout.hasVolumes) layout.collisionId = strings->Add("collision");
@@ -35,14 +35,14 @@ BzmLayout PlanBzm(const ZertexList* vertices, const ZertexList* planes, GStringL
     layout.planeSection = planes->SectionSize();
     layout.stringSection = strings->SectionSize();
     // Without a node tree the PRIM data still holds its root-offset word, as a missing child.
-    layout.treeSize = root ? root->TreeSize() : 0;
+    layout.treeSize = !root ? 0 : treeBytes >= 0 ? treeBytes : root->TreeSize();
     layout.collisionSize = layout.hasVolumes ? TreeSize(*collisions) : 0;
     return layout;
 }
 
 bool WriteBzm(std::FILE* out, ZertexList* vertices, ZertexList* planes, GStringList* strings, Node* root,
-              Collisions* collisions) {
-    const BzmLayout layout = PlanBzm(vertices, planes, strings, root, collisions);
+              Collisions* collisions, int64_t treeBytes) {
+    const BzmLayout layout = PlanBzm(vertices, planes, strings, root, collisions, treeBytes);
     if (!layout.Fits()) {
         errno = EFBIG;
         return false;

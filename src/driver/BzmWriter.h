@@ -30,13 +30,14 @@ struct BzmLayout {
 };
 
 // Registers the collision volumes' name in the string table when there are volumes, and measures
-// every part of the file; writes nothing.
+// every part of the file; writes nothing. `treeBytes` is the bytes of the tree's records when the
+// caller knows them (the conversion counts them as it makes the nodes), or -1 to sum them here.
 BzmLayout PlanBzm(const ZertexList* vertices, const ZertexList* planes, GStringList* strings, Node* root,
-                  const Collisions* collisions);
+                  const Collisions* collisions, int64_t treeBytes = -1);
 
 // Writes the whole file to an open stream; returns false when any write, seek or flush failed, or (with errno
 // EFBIG, nothing written) when the file would not fit the 32-bit sizes and offsets it holds.
 bool WriteBzm(std::FILE* out, ZertexList* vertices, ZertexList* planes, GStringList* strings, Node* root,
-              Collisions* collisions);
+              Collisions* collisions, int64_t treeBytes = -1);
 
 }  // namespace ase2bzm

@@ -162,7 +162,8 @@ int convert(const Options& o, StreamBuffers& buffers, Progress& progress, RunFig
     }
     std::setvbuf(out.stream(), buffers.bzm, _IOFBF, kStreamBuffer);
     errno = 0;
-    const bool written = WriteBzm(out.stream(), &c.vertices, &c.planes, &c.strings, c.tree.get(), c.collisions.get());
+    const bool written = WriteBzm(out.stream(), &c.vertices, &c.planes, &c.strings, c.tree.get(), c.collisions.get(),
+                                  c.treeBytes);
     const int writeError = errno;
     if (written && std::fseek(out.stream(), 0, SEEK_END) == 0) figures.bytes = std::ftell(out.stream());
     if (!written) {

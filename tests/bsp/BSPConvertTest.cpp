@@ -42,8 +42,13 @@ struct Pools {
     GStringList strings;
 };
 
+// Every conversion here also checks the bytes counted as the nodes are made against a walk of the
+// finished tree: dropped plane nodes, lone on-plane groups and groups of pairs all pass through it.
 std::unique_ptr<Node> convert(BSPNode& node, Pools& pools) {
-    return node.toNodes(&pools.vertices, &pools.planes, &pools.strings, nullptr);
+    int64_t treeBytes = -1;
+    std::unique_ptr<Node> tree = node.toNodes(&pools.vertices, &pools.planes, &pools.strings, nullptr, &treeBytes);
+    EXPECT_EQ(treeBytes, tree ? tree->TreeSize() : 0);
+    return tree;
 }
 
 void expectPlaneEntry(const ZertexList& planes, int position, double w, double x, double y, double z) {

@@ -65,8 +65,10 @@ TEST(CorpusBuild, NonAxisAlignedMeshKeepsEveryPolygonOnItsOwnSideOnce) {
     parsed.cupboard->reduceTextureNames();
     ZertexList vertices, planes;
     GStringList strings;
-    auto tree = root->toNodes(&vertices, &planes, &strings, parsed.cupboard.get());
+    int64_t treeBytes = -1;
+    auto tree = root->toNodes(&vertices, &planes, &strings, parsed.cupboard.get(), &treeBytes);
     ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(treeBytes, tree->TreeSize());
     EXPECT_GT(planes.Count(), 0);
 }
 
