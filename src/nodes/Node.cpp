@@ -22,13 +22,17 @@ namespace ase2bzm {
 
 namespace {
 
+// Moves the node's children to the end of `out`, asking for each to be fetched into the cache on
+// the way: a tree's nodes lie far apart in memory, and the release takes them from the end, so all
+// but the last child wait there while their later siblings' subtrees go.
 void TakeChildren(Node& node, std::vector<std::unique_ptr<Node>>& out) {
-    for (int i = 0; i < node.ChildCount(); ++i) {
-        std::unique_ptr<Node>& slot = *node.ChildSlot(i);
-        if (slot) out.push_back(std::move(slot));
-    }
-    for (std::unique_ptr<Node>* slot : {&node.a, &node.b, &node.c, &node.d})
-        if (*slot) out.push_back(std::move(*slot));
+    auto take = [&out](std::unique_ptr<Node>& slot) {
+        if (!slot) return;
+        __builtin_prefetch(slot.get());
+        out.push_back(std::move(slot));
+    };
+    for (int i = 0; i < node.ChildCount(); ++i) take(*node.ChildSlot(i));
+    for (std::unique_ptr<Node>* slot : {&node.a, &node.b, &node.c, &node.d}) take(*slot);
 }
 
 }  // namespace
