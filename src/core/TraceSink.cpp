@@ -35,18 +35,4 @@ size_t writeTrace(std::FILE* stream, const char* data, size_t size) {
     return size;
 }
 
-bool writeTraceParts(std::FILE* stream, const std::string_view* parts, size_t count) {
-    if (stream == nullptr) return count == 0;
-    if (stream != boundStream.load(std::memory_order_acquire)) {
-        bool ok = true;
-        for (size_t i = 0; i < count; ++i)
-            if (!parts[i].empty()) ok = std::fwrite(parts[i].data(), 1, parts[i].size(), stream) == parts[i].size() && ok;
-        return ok;
-    }
-    ::flockfile(stream);
-    boundSink.load(std::memory_order_relaxed)->putParts(parts, count);
-    ::funlockfile(stream);
-    return true;
-}
-
 }  // namespace ase2bzm

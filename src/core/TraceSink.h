@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <string_view>
 
 namespace ase2bzm {
 
@@ -18,10 +17,6 @@ public:
     // Takes all `size` bytes, as a write of them to the bound stream would. Called with the stream locked, so
     // it runs one at a time and in order with the stream's stdio writes.
     virtual void put(const char* data, size_t size) = 0;
-    // Takes the parts one after the other, as puts of each would; a sink may copy them side by side.
-    virtual void putParts(const std::string_view* parts, size_t count) {
-        for (size_t i = 0; i < count; ++i) put(parts[i].data(), parts[i].size());
-    }
 
     // Has writeTrace hand the bytes for `stream` to `sink` until unbind(sink). The stream must be unbuffered, so
     // that stdio never holds bytes written before a put; bind before any other thread can write to it.
@@ -34,8 +29,5 @@ public:
 // Writes `size` bytes to `stream` as fwrite does, through its sink when it is bound to one. Returns the bytes
 // the stream took.
 size_t writeTrace(std::FILE* stream, const char* data, size_t size);
-// Writes the parts in order, as writeTrace of each does, in one call to the sink when the stream has one; false
-// when the stream took fewer bytes than they hold.
-bool writeTraceParts(std::FILE* stream, const std::string_view* parts, size_t count);
 
 }  // namespace ase2bzm

@@ -16,11 +16,8 @@
 #include <mutex>
 #include <new>
 #include <system_error>
-#include <string_view>
 #include <thread>
-#include <vector>
 
-#include "core/Threads.h"
 #include "core/TraceSink.h"
 
 #if defined(__SSE2__)
@@ -65,10 +62,6 @@ void fenceRing() {
     _mm_sfence();
 #endif
 }
-
-// Parts of at least this many bytes in all are copied into the ring side by side: a loop on other threads costs
-// tens of microseconds, what one thread takes to copy some 64 KiB.
-constexpr size_t kParallelPartsFrom = size_t{256} << 10;
 
 // One producer (whoever holds the FILE's lock) fills chunk produced_ % kBackgroundChunks; the writer thread
 // sends the chunks [consumed_, produced_) in order. A chunk is only ever touched by one side: the producer until
@@ -117,48 +110,6 @@ public:
 
     // Trace lines written around stdio: the same copy into the ring as a write through the stream.
     void put(const char* data, size_t size) override { write(data, size); }
-
-    // The buffers of a large dump, formatted side by side, are copied side by side too, a chunk of the ring at
-    // a time: one thread copying them one after the other was the longest step of a node of a few thousand
-    // polygons, and bounded by what one core can store.
-    void putParts(const std::string_view* parts, size_t count) override {
-        size_t total = 0;
-        for (size_t i = 0; i < count; ++i) total += parts[i].size();
-        if (total < kParallelPartsFrom || threadCount() <= 1) {
-            for (size_t i = 0; i < count; ++i) write(parts[i].data(), parts[i].size());
-            return;
-        }
-        accepted_ += static_cast<off64_t>(total);
-        if (error_.load(std::memory_order_relaxed) != 0) return;
-        flushStage();
-        struct Copy {
-            char* to;
-            const char* from;
-            size_t size;
-        };
-        std::vector<Copy> copies;
-        size_t part = 0, done = 0;  // the next byte to place: parts[part], from `done`
-        while (part < count) {
-            if (fill_ == 0) waitForFreeChunk();
-            char* const chunk = chunks_[produced_ % kBackgroundChunks].bytes.get();
-            copies.clear();
-            while (part < count && fill_ < kBackgroundChunkBytes) {
-                const size_t n = std::min(parts[part].size() - done, kBackgroundChunkBytes - fill_);
-                if (n > 0) copies.push_back(Copy{chunk + fill_, parts[part].data() + done, n});
-                fill_ += n;
-                done += n;
-                if (done == parts[part].size()) {
-                    ++part;
-                    done = 0;
-                }
-            }
-            parallelFor(copies.size(), 1, [&](size_t from, size_t to) {
-                for (size_t i = from; i < to; ++i) copyIntoRing(copies[i].to, copies[i].from, copies[i].size);
-                fenceRing();  // each copying thread's streaming stores, before the chunk is handed over
-            });
-            if (fill_ == kBackgroundChunkBytes) handOver();
-        }
-    }
 
     off64_t accepted() const { return accepted_; }
 

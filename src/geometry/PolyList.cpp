@@ -2,7 +2,6 @@
 #include "geometry/PolyList.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cmath>
 #include <optional>
@@ -13,7 +12,6 @@
 #include "core/RunContext.h"
 #include "core/Threads.h"
 #include "core/TraceFormat.h"
-#include "core/TraceSink.h"
 #include "scene/Cupboard.h"
 #include "scene/LeftOut.h"
 #include "scene/Scene.h"
@@ -118,10 +116,7 @@ void PolyList::dump(std::string_view heading) const {
             }
         };
             parallelForWork(runs, kRun * kPolygonWork, body);
-        std::array<std::string_view, kBatchRuns> parts;
-        for (size_t k = 0; k < runs; ++k) parts[k] = buffers[k].view();
-        writeTraceParts(r.logFile, parts.data(), runs);
-        for (size_t k = 0; k < runs; ++k) buffers[k].clear();
+        for (size_t k = 0; k < runs; ++k) buffers[k].write(r.logFile);
     }
 }
 

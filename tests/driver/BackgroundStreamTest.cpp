@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -134,18 +133,6 @@ TEST(BackgroundStream, TraceLinesAndStdioWritesKeepTheirOrder) {
             std::fwrite(block.data(), 1, block.size(), f);
             logf("[%s]\n", longName.c_str());
             expected += block + "[" + longName + "]\n";
-        }
-        if (i % 1000 == 500) {
-            // A dump's buffers: odd sizes and an empty one, more than a chunk in all, so that they are copied
-            // side by side and across chunk boundaries; then a few bytes, copied one after the other.
-            const std::string oddText = pattern(kChunk / 5 + 13);
-            const std::string_view odd = oddText;
-            const std::string_view large[] = {odd, "", odd.substr(7), odd, block, odd.substr(0, 4097), odd};
-            const std::string_view small[] = {"a", "", "bc"};
-            EXPECT_TRUE(writeTraceParts(f, large, std::size(large)));
-            EXPECT_TRUE(writeTraceParts(f, small, std::size(small)));
-            for (const std::string_view part : large) expected += part;
-            expected += "abc";
         }
     }
     r = saved;
