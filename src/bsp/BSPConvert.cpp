@@ -73,20 +73,14 @@ public:
                 case Fill::InBack:
                     if (bsp.inback) Start(*bsp.inback, slot);
                     break;
-                case Fill::OnFront: {
-                    int64_t bytes = 0;
-                    slot = Emit(bsp.onfront, bytes);
-                    top.childBytes += bytes;
+                case Fill::OnFront:
+                    slot = Emit(bsp.onfront, top.childBytes);
                     KeepFirstOnly(bsp.onfront);
                     break;
-                }
-                case Fill::OnBack: {
-                    int64_t bytes = 0;
-                    slot = Emit(bsp.onback, bytes);
-                    top.childBytes += bytes;
+                case Fill::OnBack:
+                    slot = Emit(bsp.onback, top.childBytes);
                     bsp.onback.reset();
                     break;
-                }
                 case Fill::Done: break;
             }
         }
@@ -137,8 +131,8 @@ private:
         polys.shrink_to_fit();
     }
 
+    // The bytes of the records made are added to `bytes`.
     std::unique_ptr<Node> Emit(std::unique_ptr<PolyList>& list, int64_t& bytes) {
-        bytes = 0;
         if (!list) return nullptr;
         emittedSinceHandBack_ += list->count();
         return emitter_.Emit(*list, &bytes);

@@ -137,14 +137,9 @@ void PolyEmitter::Queue(Form form, const Node5* pair) {
     if (Full()) Flush();
 }
 
-std::unique_ptr<Node> PolyEmitter::Emit(const PolyList& list, int64_t* bytes) {
-    int64_t made = 0;
-    std::unique_ptr<Node> node = EmitNodes(list, made);
-    if (bytes) *bytes = made;
-    return node;
-}
-
-std::unique_ptr<Node> PolyEmitter::EmitNodes(const PolyList& list, int64_t& bytes) {
+std::unique_ptr<Node> PolyEmitter::Emit(const PolyList& list, int64_t* added) {
+    int64_t uncounted = 0;
+    int64_t& bytes = added != nullptr ? *added : uncounted;
     if (dumping_) {
         TraceLine head;
         head.appendText("PolyList::CreateBZM.  Number of polys: ").appendInt(list.count(), 4).appendText("\n");

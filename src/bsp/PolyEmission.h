@@ -34,8 +34,8 @@ public:
     PolyEmitter(const PolyEmitter&) = delete;
     PolyEmitter& operator=(const PolyEmitter&) = delete;
 
-    // `bytes`, when given, receives the bytes of the records of the nodes made.
-    std::unique_ptr<Node> Emit(const PolyList& list, int64_t* bytes = nullptr);
+    // The bytes of the records of the nodes made are added to `added` when it is given.
+    std::unique_ptr<Node> Emit(const PolyList& list, int64_t* added = nullptr);
     // A text for the run's output, after everything emitted so far.
     void Say(std::string_view text);
     void Flush();
@@ -62,7 +62,6 @@ private:
     Look MakeLook(int32_t materialRef, int32_t subMaterial);
     std::unique_ptr<Node5> Pair(const Poly& poly);
     static int64_t PairBytes(Node5& pair);
-    std::unique_ptr<Node> EmitNodes(const PolyList& list, int64_t& bytes);
     void Queue(Form form, const Node5* pair);
     // A batch of pairs, or of bytes of names and texts, is waiting: it is written before more come.
     bool Full() const;
