@@ -3,6 +3,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,6 +57,22 @@ void copyIntoRing(char* to, const char* from, size_t size) {
     std::memcpy(to, from, size);
 }
 
+// Has the system back `size` bytes at `bytes` with pages now, as a first write to each would, without writing
+// them: safe while another thread writes there. Used by the writer thread on the ring as it starts, so that the
+// first megabyte of a run's writes does not wait for a page fault every four kilobytes, which in a virtual machine
+// costs microseconds each. Where the system cannot, the pages come at the first writes as before.
+void populate(char* bytes, size_t size) {
+#if defined(MADV_POPULATE_WRITE)
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(bytes) + page - 1) / page * page;
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(bytes) + size) / page * page;
+    if (from < to) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)bytes;
+    (void)size;
+#endif
+}
+
 // Makes every copy into the ring seen by the writer thread before the chunk is handed over.
 void fenceRing() {
 #if defined(__SSE2__)
@@ -79,6 +96,8 @@ public:
             sigemptyset(&brokenPipe);
             sigaddset(&brokenPipe, SIGPIPE);
             ::pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
+            populate(stage_.get(), kBackgroundStageBytes);
+            for (Chunk& chunk : chunks_) populate(chunk.bytes.get(), kBackgroundChunkBytes);
             drain();
         });
     }
