@@ -47,37 +47,74 @@ void PolyList::add(std::unique_ptr<Poly> poly, const Cupboard* cupboard) {
 
 void PolyList::reset() { polys.clear(); }
 
+namespace {
+
+// Why a face gave no polygon, in the order the checks are made.
+enum class FaceFate : uint8_t { Made, BadIndex, NotFinite, BadPlane };
+
+// Making a face's polygon (two allocations, its plane) costs about as much as this many classifications.
+constexpr size_t kFaceWork = 256;
+
+FaceFate makeFacePolygon(const GeomObject& object, const Face& face, std::unique_ptr<Poly>& made) {
+    const Vertex* va = object.vertexAt(face.a);
+    const Vertex* vb = object.vertexAt(face.b);
+    const Vertex* vc = object.vertexAt(face.c);
+    if (va == nullptr || vb == nullptr || vc == nullptr) return FaceFate::BadIndex;
+    if (!finiteCorner(*va) || !finiteCorner(*vb) || !finiteCorner(*vc)) return FaceFate::NotFinite;
+    auto poly = std::make_unique<Poly>();
+    poly->addPoint(APoint(va->x, va->y, va->z, face.ua, face.va, face.red, face.green, face.blue));
+    poly->addPoint(APoint(vb->x, vb->y, vb->z, face.ub, face.vb, face.red, face.green, face.blue));
+    poly->addPoint(APoint(vc->x, vc->y, vc->z, face.uc, face.vc, face.red, face.green, face.blue));
+    poly->materialRef = face.materialRef;
+    poly->subMaterial = face.materialId;
+    poly->displayClass = face.displayClass;
+    poly->computePlane();
+    if (!usablePlane(poly->plane)) return FaceFate::BadPlane;
+    made = std::move(poly);
+    return FaceFate::Made;
+}
+
+}  // namespace
+
+// Every face's polygon is made in its own slot, side by side; the slots are then closed up in face order,
+// so the list and the counts are those of one face after another.
 void PolyList::createFromScene(const Scene& scene, LeftOut* leftOut) {
     polys.clear();
-    for (int o = 0; o < scene.count(); ++o) {
-        const GeomObject& object = *scene.at(o);
-        for (const Face& face : object.faces) {
-            const Vertex* va = object.vertexAt(face.a);
-            const Vertex* vb = object.vertexAt(face.b);
-            const Vertex* vc = object.vertexAt(face.c);
-            if (va == nullptr || vb == nullptr || vc == nullptr) {
+    // firstFace[o] is the slot of object o's first face; the last entry is the number of faces.
+    std::vector<size_t> firstFace(static_cast<size_t>(scene.count()) + 1, 0);
+    for (int o = 0; o < scene.count(); ++o)
+        firstFace[static_cast<size_t>(o) + 1] = firstFace[static_cast<size_t>(o)] + scene.at(o)->faces.size();
+    const size_t faces = firstFace.back();
+    polys.resize(faces);
+    std::vector<FaceFate> fates(faces);
+    parallelForWork(faces, kFaceWork, [&](size_t from, size_t to) {
+        // The object holding slot `from`: the last whose first face is not past it.
+        const auto past = std::upper_bound(firstFace.begin(), firstFace.end(), from);
+        size_t o = static_cast<size_t>(past - firstFace.begin()) - 1;
+        for (size_t slot = from; slot < to; ++slot) {
+            while (slot >= firstFace[o + 1]) ++o;
+            const GeomObject& object = *scene.at(static_cast<int>(o));
+            fates[slot] = makeFacePolygon(object, object.faces[slot - firstFace[o]], polys[slot]);
+        }
+    });
+    size_t kept = 0;
+    for (size_t slot = 0; slot < faces; ++slot) {
+        switch (fates[slot]) {
+            case FaceFate::Made:
+                polys[kept++] = std::move(polys[slot]);
+                continue;
+            case FaceFate::BadIndex:
                 if (leftOut != nullptr) ++leftOut->facesBadIndex;
-                continue;
-            }
-            if (!finiteCorner(*va) || !finiteCorner(*vb) || !finiteCorner(*vc)) {
+                break;
+            case FaceFate::NotFinite:
                 if (leftOut != nullptr) ++leftOut->facesNotFinite;
-                continue;
-            }
-            auto poly = std::make_unique<Poly>();
-            poly->addPoint(APoint(va->x, va->y, va->z, face.ua, face.va, face.red, face.green, face.blue));
-            poly->addPoint(APoint(vb->x, vb->y, vb->z, face.ub, face.vb, face.red, face.green, face.blue));
-            poly->addPoint(APoint(vc->x, vc->y, vc->z, face.uc, face.vc, face.red, face.green, face.blue));
-            poly->materialRef = face.materialRef;
-            poly->subMaterial = face.materialId;
-            poly->displayClass = face.displayClass;
-            poly->computePlane();
-            if (!usablePlane(poly->plane)) {
+                break;
+            case FaceFate::BadPlane:
                 if (leftOut != nullptr) ++leftOut->facesBadPlane;
-                continue;
-            }
-            add(std::move(poly));
+                break;
         }
     }
+    polys.resize(kept);
     outf("...end PolyList creation \n");
 }
 

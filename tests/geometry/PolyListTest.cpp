@@ -1,12 +1,16 @@
 // Polygon lists: the clipper mark, creation from the scene's faces and the dump.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "geometry/GeometryFixtures.h"
 #include "geometry/PolyList.h"
+#include "core/Threads.h"
 #include "scene/Cupboard.h"
+#include "scene/LeftOut.h"
 #include "scene/Scene.h"
 #include "support/TestSupport.h"
 
@@ -147,6 +151,63 @@ TEST(CreateFromScene, OneTrianglePerFaceWithThreeExistingCorners) {
     EXPECT_EQ(list.at(2)->plane.d, 0);
     EXPECT_EQ(list.at(2)->points[2].x, 2);
     EXPECT_EQ(list.at(3)->plane.d, -2);
+}
+
+// Faces are made side by side: the polygons must still come in face order across objects (an empty one among
+// them), and every face left out be counted once, wherever the loop's pieces begin and end.
+TEST(CreateFromScene, FacesMadeSideBySideKeepFaceOrderAndCounts) {
+    constexpr int kFaces = 700;
+    Scene scene;
+    int64_t badIndex = 0, notFinite = 0, badPlane = 0;
+    std::vector<int> made;  // the faces, numbered across objects, that give a polygon
+    int number = 0;
+    for (int o = 0; o < 3; ++o) {
+        GeomObject object;
+        object.addVertex(vertex(0, 0, 0));
+        object.addVertex(vertex(1, 0, 0));
+        object.addVertex(vertex(0, 1, 0));
+        object.addVertex(vertex(0, std::numeric_limits<float>::quiet_NaN(), 0));
+        object.addVertex(vertex(3e38f, 0, 0));  // with the next two: differences past the float range
+        object.addVertex(vertex(-3e38f, 0, 0));
+        object.addVertex(vertex(0, 3e38f, 0));
+        for (int i = 0; i < kFaces; ++i, ++number) {
+            Face f = face(0, 1, 2);
+            if (number % 7 == 0) {
+                f = face(0, 7, 2);
+                ++badIndex;
+            } else if (number % 11 == 0) {
+                f = face(0, 3, 2);
+                ++notFinite;
+            } else if (number % 13 == 0) {
+                f = face(4, 5, 6);
+                ++badPlane;
+            } else {
+                made.push_back(number);
+            }
+            f.materialRef = number;
+            object.addFace(f);
+        }
+        scene.add(std::move(object));
+        if (o == 0) scene.add(GeomObject{});
+    }
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        setThreadCount(threads);
+        setLoopWork(0, 1);  // every piece a task of its own
+        PolyList list;
+        LeftOut leftOut;
+        list.createFromScene(scene, &leftOut);
+        resetLoopWork();
+        setThreadCount(0);
+        ASSERT_EQ(list.count(), static_cast<int>(made.size()));
+        for (size_t k = 0; k < made.size(); ++k) ASSERT_EQ(list.at(static_cast<int>(k))->materialRef, made[k]) << k;
+        EXPECT_EQ(leftOut.facesBadIndex, badIndex);
+        EXPECT_EQ(leftOut.facesNotFinite, notFinite);
+        EXPECT_EQ(leftOut.facesBadPlane, badPlane);
+    }
+    EXPECT_EQ(badIndex, 300);  // 2100 faces: multiples of 7, then of 11 but not 7, then of 13 but neither
+    EXPECT_EQ(notFinite, 163);
+    EXPECT_EQ(badPlane, 126);
 }
 
 TEST(CreateFromScene, EmptySceneStillReportsTheEnd) {
