@@ -1,7 +1,10 @@
 // Polygon plane computation, classification against a plane, copy and log dump.
 #include "geometry/Poly.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 #include "core/GeomHelpers.h"
 #include "core/RunContext.h"
@@ -100,12 +103,24 @@ const CornerText& Poly::cornerText() const {
     return cornerText_;
 }
 
-void Poly::appendDump(TraceLine& line) const {
+void Poly::appendDump(TraceLine& line, LastCounters* last) const {
     const CornerText& text = cornerText();
     text.appendPlaneLine(line, plane);
-    line.appendText("  InFront: ").appendInt(inFront, 3).appendText(", InBack: ").appendInt(inBack, 3);
-    line.appendText(", OnFront: ").appendInt(onFront, 3).appendText(", OnBack: ").appendInt(onBack, 3);
-    line.appendText(", Crossing: ").appendInt(crossing, 3).appendText("\n");
+    const int32_t values[5] = {inFront, inBack, onFront, onBack, crossing};
+    if (last != nullptr && last->size > 0 && std::equal(values, values + 5, last->values)) {
+        line.appendText({last->text, last->size});
+    } else {
+        const size_t start = line.size();
+        line.appendText("  InFront: ").appendInt(inFront, 3).appendText(", InBack: ").appendInt(inBack, 3);
+        line.appendText(", OnFront: ").appendInt(onFront, 3).appendText(", OnBack: ").appendInt(onBack, 3);
+        line.appendText(", Crossing: ").appendInt(crossing, 3).appendText("\n");
+        const std::string_view made = line.view().substr(start);
+        if (last != nullptr && made.size() <= LastCounters::kBytes) {
+            std::copy(values, values + 5, last->values);
+            std::memcpy(last->text, made.data(), made.size());
+            last->size = made.size();
+        }
+    }
     line.appendText(text.all());
 }
 

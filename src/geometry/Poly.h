@@ -1,6 +1,7 @@
 // A convex polygon: its corners, its plane, its material attributes and its relation counters.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -47,8 +48,17 @@ public:
     // Traced into `trace` unless it is null.
     void split(const Plane& splitter, Poly& front, Poly& back, TraceLine* trace) const;
     void dump() const;
-    // The dump's lines (plane, counters, corners) appended to `line`.
-    void appendDump(TraceLine& line) const;
+    // The counters' line of the polygon a dump showed last. Polygons on one plane mostly have the same
+    // counters, so while they do a dump copies the line instead of formatting five numbers again.
+    struct LastCounters {
+        static constexpr size_t kBytes = 128;  // the line of five 32-bit counters is at most 110 bytes
+        int32_t values[5] = {};
+        size_t size = 0;  // 0 until a line is kept
+        char text[kBytes];
+    };
+    // The dump's lines (plane, counters, corners) appended to `line`; with `last`, the counters' line is
+    // copied from it when it shows the same counters, and kept in it otherwise.
+    void appendDump(TraceLine& line, LastCounters* last = nullptr) const;
     // The corners' trace lines, made on first use and shared with copies; adding a corner drops them,
     // and a new plane gets its own plane line with the same corner lines.
     const CornerText& cornerText() const;

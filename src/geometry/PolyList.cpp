@@ -142,11 +142,12 @@ void PolyList::dump(std::string_view heading) const {
         const auto body = [&](size_t from, size_t to) {
             for (size_t k = from; k < to; ++k) {
                 buffers[k].clear();  // a dump cut short by a failure may have left text
+                Poly::LastCounters last;
                 const size_t first = batch + k * kRun;
                 for (size_t i = first; i < std::min(n, first + kRun); ++i) {
                     // A polygon without formatted lines makes its own: such a polygon shares them with no other.
                     if (polys[i])
-                        polys[i]->appendDump(buffers[k]);
+                        polys[i]->appendDump(buffers[k], &last);
                     else
                         buffers[k].appendText("n/a\n");
                 }

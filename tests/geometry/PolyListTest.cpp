@@ -235,5 +235,36 @@ TEST(PolyListDump, CountThenEachPolygonOrNa) {
               "n/a\n");
 }
 
+// Lines of equal counters are copied from the one before: a change in any counter, also back to earlier values,
+// must show.
+TEST(PolyListDump, EachPolygonShowsItsOwnCounters) {
+    const int32_t counters[][5] = {{1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 6}, {1, 2, 3, 4, 5},
+                                   {0, 2, 3, 4, 5}, {1234, -5, 3, 4, 5}};
+    PolyList list;
+    for (const auto& c : counters) {
+        auto p = test::polyOf({at(1, 2, 3)});
+        p->inFront = c[0];
+        p->inBack = c[1];
+        p->onFront = c[2];
+        p->onBack = c[3];
+        p->crossing = c[4];
+        list.add(std::move(p));
+    }
+    test::TraceCapture trace;
+    list.dump();
+    std::vector<std::string> lines;
+    const std::string log = trace.log();
+    for (size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1)
+        if (log.compare(at, 10, "  InFront:") == 0) lines.push_back(log.substr(at, end - at));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "  InFront:   1, InBack:   2, OnFront:   3, OnBack:   4, Crossing:   5",
+                         "  InFront:   1, InBack:   2, OnFront:   3, OnBack:   4, Crossing:   5",
+                         "  InFront:   1, InBack:   2, OnFront:   3, OnBack:   4, Crossing:   6",
+                         "  InFront:   1, InBack:   2, OnFront:   3, OnBack:   4, Crossing:   5",
+                         "  InFront:   0, InBack:   2, OnFront:   3, OnBack:   4, Crossing:   5",
+                         "  InFront: 1234, InBack:  -5, OnFront:   3, OnBack:   4, Crossing:   5",
+                     }));
+}
+
 }  // namespace
 }  // namespace ase2bzm
