@@ -31,7 +31,12 @@ namespace ase2bzm {
 
 namespace {
 
+// Standard output's buffer decides where its bytes fall among standard error's when both go to one file.
 constexpr size_t kStreamBuffer = 1 << 20;
+// The BZM goes to a file of its own, so its buffer's size shows only in the writes' sizes. Each page of
+// the buffer costs a fault when first written, microseconds each in a virtual machine; past this size a
+// larger buffer saves less in write calls than its faults cost.
+constexpr size_t kBzmBuffer = size_t{64} << 10;
 
 // Exit codes of the run; the negative ones reach the shell as 255, 254, 253 and 252.
 constexpr int kExitTrace = -1;
@@ -101,7 +106,7 @@ struct TraceCloser {
 // destructor has run, so the buffers must never be destroyed.
 struct StreamBuffers {
     char out[kStreamBuffer];
-    char bzm[kStreamBuffer];
+    char bzm[kBzmBuffer];
 };
 
 int convert(const Options& o, StreamBuffers& buffers, Progress& progress, RunFigures& figures) {
@@ -160,7 +165,7 @@ int convert(const Options& o, StreamBuffers& buffers, Progress& progress, RunFig
         reportReason("create", o.output, out.error());
         return kExitOutput;
     }
-    std::setvbuf(out.stream(), buffers.bzm, _IOFBF, kStreamBuffer);
+    std::setvbuf(out.stream(), buffers.bzm, _IOFBF, kBzmBuffer);
     errno = 0;
     const bool written = WriteBzm(out.stream(), &c.vertices, &c.planes, &c.strings, c.tree.get(), c.collisions.get(),
                                   c.treeBytes);
