@@ -1,7 +1,9 @@
 // Option parsing for the converter, with CLI11; the help text is written here to keep its wording.
 #include "driver/Options.h"
 
+#include <charconv>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -19,6 +21,21 @@ constexpr int kExitUsage = 1;
 constexpr int kMaxThreads = 4096;
 
 constexpr const char* kUsageLine = "usage: ase2bzm INPUT.ase OUTPUT.bzm\n";
+// A run reads one input and writes one output; a third path is a mistake (often a glob), and taking any two
+// of them would write over a scene.
+constexpr size_t kPathsPerRun = 2;
+
+// The value of -j must be a whole number before its range means anything; digits that overflow are a number
+// out of range, which the range check reports.
+std::string checkIsNumber(std::string& value) {
+    const char* first = value.data();
+    const char* last = value.data() + value.size();
+    if (first != last && *first == '+') ++first;
+    long long number = 0;
+    const auto [end, error] = std::from_chars(first, last, number);
+    if (error == std::errc::invalid_argument || end != last) return "'" + value + "' is not a number";
+    return {};
+}
 
 constexpr const char* kHelp =
     "usage: ase2bzm [OPTIONS] INPUT.ase OUTPUT.bzm\n"
@@ -43,7 +60,8 @@ constexpr const char* kHelp =
     "On a terminal, standard error also shows the live progress and a summary.\n"
     "\n"
     "Exit status: 0 written; 1 bad arguments; 255 (-1) the trace cannot be written;\n"
-    "254 (-2) the input cannot be read, or is also the output or the trace;\n"
+    "254 (-2) the input cannot be read, or input, output and trace are not three\n"
+    "different files;\n"
     "253 (-3) the output cannot be written; 252 (-4) standard output cannot be\n"
     "written.\n";
 
@@ -66,7 +84,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::FILE* out, 
     traceOption->excludes(noTrace);
     app.add_flag("-q,--quiet", o.quiet);
     app.add_flag("--summary", o.summary);
-    app.add_option("-j,--threads", o.threads)->check(CLI::Range(1, kMaxThreads));
+    app.add_option("-j,--threads", o.threads)
+        ->check(CLI::Validator(checkIsNumber, "N"))
+        ->check(CLI::Range(1, kMaxThreads));
 
     try {
         app.parse(argc, argv);
@@ -90,9 +110,14 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::FILE* out, 
         result.exitNow = kExitUsage;
         return result;
     }
-    // Further plain arguments are ignored, as they always were.
-    if (paths.size() < 2) {
+    if (paths.size() < kPathsPerRun) {
         std::fputs(kUsageLine, err);
+        result.exitNow = kExitUsage;
+        return result;
+    }
+    if (paths.size() > kPathsPerRun) {
+        std::fprintf(err, "ase2bzm: %zu paths given; a run takes an input and an output (see ase2bzm --help)\n",
+                     paths.size());
         result.exitNow = kExitUsage;
         return result;
     }

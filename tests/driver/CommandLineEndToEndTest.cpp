@@ -66,8 +66,9 @@ constexpr const char* kUsage = "usage: ase2bzm INPUT.ase OUTPUT.bzm\n";
 constexpr Case kCases[] = {
     {"NoArguments", {}, nullptr, 1, false, "", kUsage, Log::Absent, nullptr},
     {"OnlyTheInput", {"scene.ase"}, nullptr, 1, false, "", kUsage, Log::Absent, nullptr},
-    {"ExtraArgumentsAreIgnored", {"scene.ase", "out.bzm", "more"}, nullptr, 0, true, "", "", Log::FullTrace,
-     "out.bzm"},
+    // A third path would otherwise be dropped while the second, perhaps a scene, is written over.
+    {"ThreePaths", {"scene.ase", "other.ase", "out.bzm"}, nullptr, 1, false, "",
+     "ase2bzm: 3 paths given; a run takes an input and an output (see ase2bzm --help)\n", Log::Absent, "out.bzm"},
     {"LogCannotBeOpened", {"scene.ase", "out.bzm"}, "zorvexout.txt", 255, false,
      "could not open output file 'zorvexout.txt'\n", "ase2bzm: cannot create 'zorvexout.txt': Is a directory\n",
      Log::Absent, "out.bzm"},

@@ -72,7 +72,15 @@ TEST(OptionsErrors, OneLineOnStandardErrorStatusOneAndNothingOpened) {
         {{"scene.ase", "out.bzm", "-x"}, "ase2bzm: unknown option '-x' (see ase2bzm --help)\n"},
         {{"scene.ase", "-qz", "out.bzm"}, "ase2bzm: unknown option '-z' (see ase2bzm --help)\n"},
         {{"scene.ase", "out.bzm", "--threads", "0"}, "ase2bzm: --threads: ..."},
-        {{"-j", "many", "scene.ase", "out.bzm"}, "ase2bzm: --threads: ..."},
+        {{"scene.ase", "out.bzm", "--threads", "99999999999"}, "ase2bzm: --threads: ..."},
+        {{"-j", "many", "scene.ase", "out.bzm"},
+         "ase2bzm: --threads: 'many' is not a number (see ase2bzm --help)\n"},
+        {{"-j1.5", "scene.ase", "out.bzm"}, "ase2bzm: --threads: '1.5' is not a number (see ase2bzm --help)\n"},
+        // The paths are counted before anything else is looked at, also when they name one file.
+        {{"scene.ase", "scene.ase", "out.bzm"},
+         "ase2bzm: 3 paths given; a run takes an input and an output (see ase2bzm --help)\n"},
+        {{"-q", "scene.ase", "a.ase", "b.ase", "out.bzm"},
+         "ase2bzm: 4 paths given; a run takes an input and an output (see ase2bzm --help)\n"},
         {{"scene.ase", "out.bzm", "--trace"}, "ase2bzm: --trace: ..."},
         {{"--trace", "t.txt", "--no-trace", "scene.ase", "out.bzm"}, "ase2bzm: --trace excludes --no-trace..."},
         {{"-q", "scene.ase"}, "usage: ase2bzm INPUT.ase OUTPUT.bzm\n"},
@@ -105,7 +113,7 @@ TEST(OptionsPlacement, OptionsStandAnywhereAndDoubleDashEndsThem) {
     const std::vector<std::vector<std::string>> forms = {
         {"--summary", "scene.ase", "out.bzm"},
         {"scene.ase", "--summary", "out.bzm"},
-        {"scene.ase", "out.bzm", "--summary", "extra"},
+        {"scene.ase", "out.bzm", "--summary"},
         {"--summary", "--", "scene.ase", "out.bzm"},
     };
     for (const auto& args : forms) {
