@@ -53,6 +53,12 @@ void reportReason(const char* action, const std::string& path, int error) {
     std::fprintf(stderr, "ase2bzm: cannot %s '%s': %s\n", action, path.c_str(), std::strerror(error != 0 ? error : EIO));
 }
 
+// Why a path is refused for writing: it names the same file as another path of the run.
+void reportSameFile(const std::string& path, const char* role, const std::string& other) {
+    std::fprintf(stderr, "ase2bzm: cannot write '%s': it is the same file as the %s '%s'\n", path.c_str(), role,
+                 other.c_str());
+}
+
 // Flushes and closes the trace; false with `error` set when any write to it failed.
 bool closeTrace(std::FILE*& trace, int64_t& bytes, int& error) {
     errno = 0;
@@ -114,13 +120,21 @@ struct StreamBuffers {
 };
 
 int convert(const Options& o, StreamBuffers& buffers, Progress& progress, RunFigures& figures) {
-    // Writing would destroy the input before it is read: nothing is opened for writing then.
+    // Writing would destroy the input before it is read, or the output would land on the trace (or the trace
+    // on the output): nothing is opened for writing then.
     if (sameFile(o.input, o.output)) {
         std::printf("Error: '%s' is both the input and the output.\n", o.input.c_str());
+        reportSameFile(o.output, "input", o.input);
         return kExitInput;
     }
     if (o.trace && sameFile(o.input, o.tracePath)) {
         std::printf("Error: '%s' is both the input and the trace.\n", o.input.c_str());
+        reportSameFile(o.tracePath, "input", o.input);
+        return kExitInput;
+    }
+    if (o.trace && sameFile(o.output, o.tracePath)) {
+        std::printf("Error: '%s' is both the output and the trace.\n", o.output.c_str());
+        reportSameFile(o.tracePath, "output", o.output);
         return kExitInput;
     }
     RunContext& r = run();

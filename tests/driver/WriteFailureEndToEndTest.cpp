@@ -200,42 +200,68 @@ TEST(WriteFailure, NewOutputGetsTheModeOfTheFileItReplaces) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
-TEST(SameFile, InputIsNeverOpenedForWriting) {
+TEST(SameFile, NothingIsOpenedForWritingOverTheInputOrTheOtherOutput) {
     struct Case {
         std::vector<std::string> args;
-        std::string message;
+        std::string message;  // on standard output
+        std::string err;
     };
     const std::vector<Case> cases = {
-        {{"scene.ase", "scene.ase"}, "Error: 'scene.ase' is both the input and the output.\n"},
-        {{"scene.ase", "./sub/../scene.ase"}, "Error: 'scene.ase' is both the input and the output.\n"},
-        {{"scene.ase", "linked.ase"}, "Error: 'scene.ase' is both the input and the output.\n"},
-        {{"zorvexout.txt", "out.bzm"}, "Error: 'zorvexout.txt' is both the input and the trace.\n"},
-        {{"--trace", "./scene.ase", "scene.ase", "out.bzm"}, "Error: 'scene.ase' is both the input and the trace.\n"},
-        {{"absent.ase", "absent.ase"}, "Error: 'absent.ase' is both the input and the output.\n"},
+        {{"scene.ase", "scene.ase"}, "Error: 'scene.ase' is both the input and the output.\n",
+         "ase2bzm: cannot write 'scene.ase': it is the same file as the input 'scene.ase'\n"},
+        {{"scene.ase", "./sub/../scene.ase"}, "Error: 'scene.ase' is both the input and the output.\n",
+         "ase2bzm: cannot write './sub/../scene.ase': it is the same file as the input 'scene.ase'\n"},
+        {{"scene.ase", "linked.ase"}, "Error: 'scene.ase' is both the input and the output.\n",
+         "ase2bzm: cannot write 'linked.ase': it is the same file as the input 'scene.ase'\n"},
+        {{"zorvexout.txt", "out.bzm"}, "Error: 'zorvexout.txt' is both the input and the trace.\n",
+         "ase2bzm: cannot write 'zorvexout.txt': it is the same file as the input 'zorvexout.txt'\n"},
+        {{"--trace", "./scene.ase", "scene.ase", "out.bzm"}, "Error: 'scene.ase' is both the input and the trace.\n",
+         "ase2bzm: cannot write './scene.ase': it is the same file as the input 'scene.ase'\n"},
+        {{"absent.ase", "absent.ase"}, "Error: 'absent.ase' is both the input and the output.\n",
+         "ase2bzm: cannot write 'absent.ase': it is the same file as the input 'absent.ase'\n"},
+        // The default trace as the output.
+        {{"scene.ase", "zorvexout.txt"}, "Error: 'zorvexout.txt' is both the output and the trace.\n",
+         "ase2bzm: cannot write 'zorvexout.txt': it is the same file as the output 'zorvexout.txt'\n"},
+        // Neither exists yet: the same path once normalised.
+        {{"--trace", "sub/../new.bzm", "scene.ase", "new.bzm"}, "Error: 'new.bzm' is both the output and the trace.\n",
+         "ase2bzm: cannot write 'sub/../new.bzm': it is the same file as the output 'new.bzm'\n"},
+        {{"scene.ase", "old-link.bzm", "--trace", "old.bzm"},
+         "Error: 'old-link.bzm' is both the output and the trace.\n",
+         "ase2bzm: cannot write 'old.bzm': it is the same file as the output 'old-link.bzm'\n"},
     };
     const std::string scene = readFile(kRoomScene);
+    const std::set<std::string> before = {"linked.ase", "old-link.bzm", "old.bzm", "scene.ase", "sub", "zorvexout.txt"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         Workspace ws;
         ws.put("scene.ase", scene);
         ws.put("zorvexout.txt", scene);
+        ws.put("old.bzm", kOldOutput);
         fs::create_directory(ws.work() / "sub");
         fs::create_hard_link(ws.work() / "scene.ase", ws.work() / "linked.ase");
+        fs::create_hard_link(ws.work() / "old.bzm", ws.work() / "old-link.bzm");
         const RunResult r = ws.run(c.args);
         EXPECT_EQ(r.status, 254);
         EXPECT_EQ(r.out, c.message);
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(readFile(ws.work() / "scene.ase"), scene);
         EXPECT_EQ(readFile(ws.work() / "zorvexout.txt"), scene);
-        EXPECT_EQ(namesIn(ws.work()), (std::set<std::string>{"linked.ase", "scene.ase", "sub", "zorvexout.txt"}));
+        EXPECT_EQ(readFile(ws.work() / "old.bzm"), kOldOutput);
+        EXPECT_EQ(namesIn(ws.work()), before);
+        EXPECT_TRUE(namesIn(ws.work() / "sub").empty());
     }
-    // Without a trace, an input named like it is just an input.
+    // Without a trace, an input or an output named like it is just a file of the run.
     Workspace ws;
     ws.put("zorvexout.txt", scene);
-    const RunResult r = ws.run({"--no-trace", "zorvexout.txt", "out.bzm"});
+    RunResult r = ws.run({"--no-trace", "zorvexout.txt", "out.bzm"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(readFile(ws.work() / "zorvexout.txt"), scene);
-    EXPECT_TRUE(soundBzm(readFile(ws.work() / "out.bzm")));
+    const std::string converted = readFile(ws.work() / "out.bzm");
+    EXPECT_TRUE(soundBzm(converted));
+    ws.put("scene.ase", scene);
+    r = ws.run({"--no-trace", "scene.ase", "zorvexout.txt"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(readFile(ws.work() / "zorvexout.txt"), converted);
 }
 
 }  // namespace
