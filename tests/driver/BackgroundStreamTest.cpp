@@ -18,6 +18,7 @@
 #include "core/TraceFormat.h"
 #include "core/TraceSink.h"
 #include "support/Files.h"
+#include "support/WaitFor.h"
 
 namespace ase2bzm {
 namespace {
@@ -28,6 +29,8 @@ using test::ScratchDir;
 constexpr size_t kChunk = kBackgroundChunkBytes;
 constexpr size_t kRing = kBackgroundChunks * kBackgroundChunkBytes;
 constexpr size_t kStage = kBackgroundStageBytes;
+// A deadline only for a stream whose thread never ends; the kernel's count follows the join within milliseconds.
+constexpr double kThreadEndSeconds = 10;
 
 class RecordingSink final : public TraceSink {
 public:
@@ -97,7 +100,9 @@ TEST(BackgroundStream, WritesOfEverySizeArriveWholeAndInOrder) {
         }
         EXPECT_EQ(std::fflush(f), 0);
         EXPECT_EQ(std::fclose(f), 0);
-        EXPECT_EQ(threadCount(), threadsOpen - 1);
+        // The kernel drops a joined thread from the count a little after the join returns.
+        EXPECT_TRUE(test::waitFor([&] { return threadCount() == threadsOpen - 1; }, kThreadEndSeconds))
+            << threadCount() << " threads, " << threadsOpen << " while the stream was open";
         EXPECT_TRUE(readFile(path) == bytes) << "the file differs from what was written";
     }
 }

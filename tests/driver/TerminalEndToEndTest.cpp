@@ -2,6 +2,7 @@
 // standard output, the live progress line and the summary on standard error; and that none of it reaches a file
 // or a pipe. A run held in its build also shows how many threads -j gives it.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 
 #include "driver/ConverterRun.h"
 #include "support/ChildProcess.h"
+#include "support/WaitFor.h"
 
 namespace ase2bzm::e2e {
 namespace {
@@ -43,33 +45,52 @@ std::string parallelTriangles(int n) {
 }
 
 // A run whose trace goes into a named pipe nobody reads yet: the converter stops in the BSP build, once the pipe
-// and its own trace buffer are full, until drain() reads the pipe. Meanwhile the test looks at the terminal.
+// and its own trace buffer are full, until drain() reads the pipe. Meanwhile the test looks at the terminal. The
+// test holds the pipe's read end from the start, to see how much the pipe holds.
 class StalledRun {
 public:
-    StalledRun(Workspace& ws, const std::vector<std::string>& extra, Sink out, Sink err) : ws_(ws) {
+    StalledRun(Workspace& ws, const std::vector<std::string>& extra, Sink out, Sink err) {
         ws.put("scene.ase", parallelTriangles(600));
-        if (::mkfifo((ws.work() / "trace.fifo").c_str(), 0644) != 0) throw std::runtime_error("mkfifo");
+        const std::string fifo = (ws.work() / "trace.fifo").string();
+        if (::mkfifo(fifo.c_str(), 0644) != 0) throw std::runtime_error("mkfifo");
+        reader_ = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (reader_ < 0) throw std::runtime_error("open trace.fifo");
         std::vector<std::string> argv{ASE2BZM_EXE, "--trace", "trace.fifo", "scene.ase", "out.bzm"};
         argv.insert(argv.end(), extra.begin(), extra.end());
         child_ = std::make_unique<ChildProcess>(ChildSetup{argv, ws.work(), {out, ""}, {err, ""}, -1});
     }
     ~StalledRun() {
-        if (drainer_.joinable()) drainer_.join();
+        if (drainer_.joinable()) {
+            drainer_.join();
+        } else {
+            ::close(reader_);
+        }
     }
     ChildProcess& child() { return *child_; }
-    // Reads the trace pipe to its end in the background; the converter holds it open, so it does not block.
+    // Waits until the trace has filled the pipe: from then on the run's trace only grows in its own buffer.
+    bool waitForFullPipe() {
+        const int capacity = ::fcntl(reader_, F_GETPIPE_SZ);
+        return test::waitFor(
+            [&] {
+                int held = 0;
+                return ::ioctl(reader_, FIONREAD, &held) == 0 && held >= capacity;
+            },
+            kWaitSeconds);
+    }
+    // Reads the trace pipe to its end in the background: the end comes when the converter closes the trace.
     void drain() {
-        const int fd = ::open((ws_.work() / "trace.fifo").c_str(), O_RDONLY);
-        drainer_ = std::thread([this, fd] {
+        const int fd = reader_;
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        drainer_ = std::thread([fd] {
             char buffer[65536];
-            while (fd >= 0 && ::read(fd, buffer, sizeof buffer) > 0) {
+            while (::read(fd, buffer, sizeof buffer) > 0) {
             }
-            if (fd >= 0) ::close(fd);
+            ::close(fd);
         });
     }
 
 private:
-    Workspace& ws_;
+    int reader_ = -1;
     std::unique_ptr<ChildProcess> child_;
     std::thread drainer_;
 };
@@ -95,8 +116,15 @@ TEST(Terminal, LiveProgressAndSummaryOnlyOnAStandardErrorTerminal) {
     EXPECT_TRUE(run.child().waitForTerminal("ase2bzm: building the tree [", kWaitSeconds)) << run.child().terminal();
     EXPECT_TRUE(run.child().waitForTerminal("polygons/s", kWaitSeconds));
     EXPECT_TRUE(run.child().running());
-    // Long enough for several redraws, which must keep to 10 a second.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Several redraws, which must keep to 10 a second.
+    const auto redraws = [](const std::string& shown) {
+        size_t count = 0;
+        for (size_t at = shown.find("\rase2bzm: "); at != std::string::npos; at = shown.find("\rase2bzm: ", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_TRUE(run.child().waitForTerminal([&](const std::string& shown) { return redraws(shown) >= 3; },
+                                            kWaitSeconds));
     run.drain();
     ASSERT_EQ(run.child().finish(), 0);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -145,15 +173,15 @@ TEST(Threads, ThreadOptionBoundsTheThreadsOfTheRun) {
         Workspace ws;
         // Standard error is a file: no progress thread either.
         StalledRun run(ws, {"-j", std::to_string(threads)}, Sink::Capture, Sink::Capture);
-        // The root's polygons have been scored (in parallel where allowed) before the build stalls in the trace.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // The build is under way once the trace fills the pipe. The trace has a writer thread of its own beside
+        // the threads -j gives the build; the thread that starts the pool ahead ends by itself a little later.
+        ASSERT_TRUE(run.waitForFullPipe());
         ASSERT_TRUE(run.child().running());
-        // The trace has a writer thread of its own beside the threads -j gives the build.
-        const long seen = threadsOf(run.child().pid()) - 1;
+        const auto seen = [&] { return threadsOf(run.child().pid()) - 1; };
         if (threads == 1)
-            EXPECT_EQ(seen, 1);
+            EXPECT_TRUE(test::waitFor([&] { return seen() == 1; }, kWaitSeconds)) << seen();
         else
-            EXPECT_TRUE(seen > 1 && seen <= threads) << seen;
+            EXPECT_TRUE(test::waitFor([&] { return seen() > 1 && seen() <= threads; }, kWaitSeconds)) << seen();
         run.drain();
         EXPECT_EQ(run.child().finish(), 0);
     }

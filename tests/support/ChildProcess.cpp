@@ -16,6 +16,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "support/FileSizeBound.h"
+
 namespace ase2bzm::test {
 
 namespace {
@@ -104,6 +106,7 @@ ChildProcess::ChildProcess(const ChildSetup& setup) {
         const int err = errTarget >= 0 ? errTarget : slave;
         if (in < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(folder.c_str()) != 0)
             ::_exit(126);
+        restoreFileSizeLimit();
         if (limit != RLIM_INFINITY) {
             const rlimit bound{limit, limit};
             if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &bound) != 0) ::_exit(126);
@@ -156,10 +159,14 @@ bool ChildProcess::readStreams(int timeoutMs) {
 }
 
 bool ChildProcess::waitForTerminal(const std::string& text, double seconds) {
+    return waitForTerminal([&](const std::string& shown) { return shown.find(text) != std::string::npos; }, seconds);
+}
+
+bool ChildProcess::waitForTerminal(const std::function<bool(const std::string&)>& shows, double seconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (terminal_.find(text) == std::string::npos) {
+    while (!shows(terminal_)) {
         if (std::chrono::steady_clock::now() >= until) return false;
-        if (master_ < 0 || !readStreams(50)) return terminal_.find(text) != std::string::npos;
+        if (master_ < 0 || !readStreams(50)) return shows(terminal_);
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ struct ChildSetup {
     std::filesystem::path dir;      // working folder
     StreamTarget out;
     StreamTarget err;
-    long long fileSizeLimit = -1;   // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored so writes fail with EFBIG
+    // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored so writes fail with EFBIG; -1 for the limit the tests started with
+    long long fileSizeLimit = -1;
 };
 
 class ChildProcess {
@@ -39,6 +41,8 @@ public:
 
     // Reads the terminal until everything it showed contains `text`; false after `seconds` or when it closed first.
     bool waitForTerminal(const std::string& text, double seconds);
+    // Reads the terminal until `shows` holds for everything it showed; false after `seconds` or when it closed first.
+    bool waitForTerminal(const std::function<bool(const std::string&)>& shows, double seconds);
     // True while the program has not exited.
     bool running();
     // Reads the terminal to its end and waits for the program: its exit status, or -1 when it did not exit normally.
