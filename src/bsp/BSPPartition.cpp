@@ -8,6 +8,7 @@
 
 #include "bsp/BSPNode.h"
 #include "bsp/BuildStats.h"
+#include "core/OrderedRuns.h"
 #include "core/RunContext.h"
 #include "core/Threads.h"
 #include "core/TraceFormat.h"
@@ -333,9 +334,6 @@ void BSPNode::chooseSplitter() {
 }
 
 namespace {
-// The sort's trace and copies go in runs of this many polygons, and this many runs at a time.
-constexpr size_t kSortRun = 64;
-constexpr size_t kSortBatchRuns = 64;
 // One polygon classified on its own costs about as much as this many classifications of the scoring,
 // which runs a block of polygons at once; tracing its side costs about as much as the second figure
 // (a split, far more, is rare enough to leave out of the estimate).
@@ -423,11 +421,11 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
         if (polys.at(static_cast<int>(i)) != nullptr) ++bySide[sides[i]];
     const int toFront = bySide[xdInFront] + bySide[xdCrossing], toBack = bySide[xdInBack] + bySide[xdCrossing];
     const int toOnFront = bySide[xdOnFront] + bySide[xdOnEither], toOnBack = bySide[xdOnBack] + bySide[xdOnEither];
-    constexpr size_t kBatch = kSortRun * kSortBatchRuns;
+    constexpr size_t kBatch = OrderedRuns::kBatch;
     // Made per sort, unlike the list dumps' buffers: a run with splits grows large, and a node is
-    // sorted once where its lists are dumped several times. (Keeping small ones from sort to sort
-    // gave no measurable gain on soup 300 and cost memory on every building thread.)
-    std::vector<TraceLine> buffers(traced ? std::min(kSortBatchRuns, (total + kSortRun - 1) / kSortRun) : 0);
+    // sorted once where its lists are dumped several times, so small buffers kept from sort to sort
+    // would only hold memory on every building thread.
+    OrderedRuns runs;
     struct Pieces {
         std::unique_ptr<Poly> front, back;
     };
@@ -450,29 +448,22 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
             anyCrossing = true;
         }
         if (traced || anyCrossing) {
-            const size_t batchRuns = (inBatch + kSortRun - 1) / kSortRun;
-            const auto traceAndSplit = [&](size_t from, size_t to) {
-                for (size_t k = from; k < to; ++k) {
-                    TraceLine* const line = traced ? &buffers[k] : nullptr;
-                    for (size_t j = k * kSortRun; j < std::min(inBatch, (k + 1) * kSortRun); ++j) {
-                        const int i = static_cast<int>(batch + j);
-                        const Poly* p = polys.at(i);
-                        if (p == nullptr) continue;
-                        const Side side = sides[batch + j];
-                        if (line) {
-                            line->appendText("Side of poly [").appendInt(i, 5).appendText("]: ").appendInt(side);
-                            line->appendText(" (").appendText(sortSideName(side)).appendText(")\n");
-                        }
-                        if (side == xdCrossing) {
-                            p->split(plane, *pieces[j].front, *pieces[j].back, line);
-                            buildStats().splits.fetch_add(1, std::memory_order_relaxed);
-                        }
+            runs.batch(batch, inBatch, kSortPolygonWork, log, [&](TraceLine* line, size_t from, size_t to) {
+                for (size_t at = from; at < to; ++at) {
+                    const Poly* p = polys.at(static_cast<int>(at));
+                    if (p == nullptr) continue;
+                    const Side side = sides[at];
+                    if (line) {
+                        line->appendText("Side of poly [").appendInt(static_cast<int>(at), 5).appendText("]: ");
+                        line->appendInt(side).appendText(" (").appendText(sortSideName(side)).appendText(")\n");
+                    }
+                    if (side == xdCrossing) {
+                        Pieces& cut = pieces[at - batch];
+                        p->split(plane, *cut.front, *cut.back, line);
+                        buildStats().splits.fetch_add(1, std::memory_order_relaxed);
                     }
                 }
-            };
-            parallelForWork(batchRuns, kSortRun * kSortPolygonWork, traceAndSplit);
-            if (traced)
-                for (size_t k = 0; k < batchRuns; ++k) buffers[k].write(log);
+            });
         }
         for (size_t j = 0; j < inBatch; ++j) {
             const int i = static_cast<int>(batch + j);

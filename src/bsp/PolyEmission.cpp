@@ -7,7 +7,6 @@
 #include <string>
 
 #include "core/RunContext.h"
-#include "core/Threads.h"
 #include "core/TraceFormat.h"
 #include "geometry/PolyList.h"
 #include "nodes/Node4.h"
@@ -42,11 +41,8 @@ int32_t polygonColour(const std::optional<MaterialView>& m) {
     return static_cast<int32_t>(colour);
 }
 
-// Pending pieces formatted into one buffer at a time, this many in a run, and runs a batch written
-// at a time; a batch's worth of pairs waits at most, so the output is never held whole.
-constexpr size_t kDumpRun = 64;
-constexpr size_t kDumpBatchRuns = 64;
-constexpr size_t kDumpBatch = kDumpRun * kDumpBatchRuns;
+// Pairs waiting for their dumps: a batch of the formatter's runs, so the output is never held whole.
+constexpr size_t kDumpBatch = OrderedRuns::kBatch;
 // A pair's dump shows its material's texture name, and a name can be any length: pending output is
 // also written once the names and texts waiting reach this many bytes, or a scene of a thousand
 // faces named by a mebibyte each would hold a gigabyte of dumps at once.
@@ -60,8 +56,7 @@ PolyEmitter::PolyEmitter(ZertexList* vertices, GStringList* strings, const Cupbo
     : vertices_(vertices),
       strings_(strings),
       cupboard_(cupboard),
-      dumping_(run().verbose && run().out != nullptr),
-      buffers_(kDumpBatchRuns) {}
+      dumping_(run().verbose && run().out != nullptr) {}
 
 PolyEmitter::~PolyEmitter() = default;
 
@@ -178,29 +173,20 @@ void appendPair(const Node5& pair, bool grouped, TraceLine& line, TraceLine& pol
 
 }  // namespace
 
-// Runs of pending pieces are formatted side by side into their own buffers, which are written in
-// order a batch at a time.
+// The pending pieces' dumps, formatted side by side and written in order.
 void PolyEmitter::Flush() {
-    const size_t n = pending_.size();
-    for (size_t batch = 0; batch < n; batch += kDumpBatch) {
-        const size_t runs = std::min(kDumpBatchRuns, (n - batch + kDumpRun - 1) / kDumpRun);
-        parallelForWork(runs, kDumpRun * kPairDumpWork, [&](size_t from, size_t to) {
+    std::FILE* const out = run().out;
+    if (out != nullptr)
+        runs_.all(pending_.size(), kPairDumpWork, out, [&](TraceLine* buffer, size_t from, size_t to) {
             TraceLine polygon;
-            for (size_t k = from; k < to; ++k) {
-                TraceLine& buffer = buffers_[k];
-                buffer.clear();
-                const size_t first = batch + k * kDumpRun;
-                for (size_t i = first; i < std::min(n, first + kDumpRun); ++i) {
-                    const Pending& piece = pending_[i];
-                    if (piece.form == Form::Text)
-                        buffer.appendText(std::string_view(said_).substr(piece.begin, piece.end - piece.begin));
-                    else
-                        appendPair(*piece.pair, piece.form == Form::Grouped, buffer, polygon);
-                }
+            for (size_t i = from; i < to; ++i) {
+                const Pending& piece = pending_[i];
+                if (piece.form == Form::Text)
+                    buffer->appendText(std::string_view(said_).substr(piece.begin, piece.end - piece.begin));
+                else
+                    appendPair(*piece.pair, piece.form == Form::Grouped, *buffer, polygon);
             }
         });
-        for (size_t k = 0; k < runs; ++k) buffers_[k].write(run().out);
-    }
     pending_.clear();
     pendingPairs_ = 0;
     pendingNames_ = 0;

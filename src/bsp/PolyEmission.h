@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/OrderedRuns.h"
+
 namespace ase2bzm {
 
 class Cupboard;
@@ -16,7 +18,6 @@ class Node;
 class Node5;
 class Poly;
 class PolyList;
-class TraceLine;
 class ZertexList;
 
 // Emits polygon lists as primitive nodes, one list after another into the same pools: null for an
@@ -78,7 +79,7 @@ private:
     size_t pendingPairs_ = 0;
     size_t pendingNames_ = 0;  // the bytes of the pending pairs' texture names
     std::string said_;
-    std::vector<TraceLine> buffers_;  // kept with the room they grew to, from one flush to the next
+    OrderedRuns runs_;
 };
 
 // One list through an emitter of its own, its dump written at once.

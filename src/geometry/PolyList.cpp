@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/OrderedRuns.h"
 #include "core/RunContext.h"
 #include "core/Threads.h"
 #include "core/TraceFormat.h"
@@ -124,38 +125,22 @@ void PolyList::dump(std::string_view heading) const {
     TraceLine head;
     head.appendText(heading).appendText("PolyList with ").appendInt(count()).appendText(" polys\n");
     head.write(r.logFile);
-    // Runs of polygons are formatted side by side into their own buffers, and the buffers written
-    // in list order, a batch at a time so that a long list is never held whole.
-    constexpr size_t kRun = 64;
-    constexpr size_t kBatchRuns = 64;
     // Formatting one polygon's dump costs about as much as this many classifications.
     constexpr size_t kPolygonWork = 64;
-    const size_t n = polys.size();
-    // Kept from one dump to the next with the room they grew to: a build dumps lists thousands of
-    // times, and buffers made and freed per dump had the heap's top handed back to the system and
+    // Kept from one dump to the next with the room its buffers grew to: a build dumps lists thousands
+    // of times, and buffers made and freed per dump had the heap's top handed back to the system and
     // faulted in again each time. Dumps are made by the building thread, one at a time.
-    thread_local std::vector<TraceLine> kept(kBatchRuns);
-    // Named once here: inside the loop's body, on another thread, `kept` would be that thread's.
-    std::vector<TraceLine>& buffers = kept;
-    for (size_t batch = 0; batch < n; batch += kRun * kBatchRuns) {
-        const size_t runs = std::min(kBatchRuns, (n - batch + kRun - 1) / kRun);
-        const auto body = [&](size_t from, size_t to) {
-            for (size_t k = from; k < to; ++k) {
-                buffers[k].clear();  // a dump cut short by a failure may have left text
-                Poly::LastCounters last;
-                const size_t first = batch + k * kRun;
-                for (size_t i = first; i < std::min(n, first + kRun); ++i) {
-                    // A polygon without formatted lines makes its own: such a polygon shares them with no other.
-                    if (polys[i])
-                        polys[i]->appendDump(buffers[k], &last);
-                    else
-                        buffers[k].appendText("n/a\n");
-                }
-            }
-        };
-            parallelForWork(runs, kRun * kPolygonWork, body);
-        for (size_t k = 0; k < runs; ++k) buffers[k].write(r.logFile);
-    }
+    thread_local OrderedRuns runs;
+    runs.all(polys.size(), kPolygonWork, r.logFile, [&](TraceLine* buffer, size_t from, size_t to) {
+        Poly::LastCounters last;
+        for (size_t i = from; i < to; ++i) {
+            // A polygon without formatted lines makes its own: such a polygon shares them with no other.
+            if (polys[i])
+                polys[i]->appendDump(*buffer, &last);
+            else
+                buffer->appendText("n/a\n");
+        }
+    });
 }
 
 }  // namespace ase2bzm

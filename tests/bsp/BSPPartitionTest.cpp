@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bsp/BSPNode.h"
+#include "core/Threads.h"
+#include "geometry/DumpText.h"
 #include "geometry/GeometryFixtures.h"
 #include "scene/Cupboard.h"
 #include "support/TestSupport.h"
@@ -313,6 +316,95 @@ TEST(SortPolys, MovesPolygonsAndSplitPiecesIntoTheListsAndTracesTheGroups) {
     EXPECT_EQ(node.infront->originList, &node.sorted);
     EXPECT_EQ(node.infront->origins, (std::vector<int>{0, -1}));
     EXPECT_EQ(node.inback->origins, (std::vector<int>{1, -1}));
+}
+
+// A node longer than one batch of runs sorted against z = 0 on one thread and on several, with crossing polygons
+// in both batches and at the first batch's end: its trace, worked from the trace's wording, must come in list
+// order, each split's lines right after its polygon's side line, and the lists after the sort in list order too.
+TEST(SortPolys, LongNodeTracesInListOrder) {
+    constexpr int kPolygons = 4096 + 70;
+    const std::set<int> crossing = {99, 1099, 4095, 4099};
+    const test::DumpCounters none;
+    const Plane ownFloor2(0, 0, 1, -2), ownFloorMinus2(0, 0, 1, 2), ownFloor0(0, 0, 1, -0.0f);
+    const Plane ownCeiling0(0, 0, -1, -0.0f), ownWall(0, -1, 0, -0.0f), pieceDefault(0, 0, 1, 0);
+    std::string sides, front, back, onFront, onBack;
+    int fronts = 0, backs = 0, onFronts = 0, onBacks = 0;
+    const char* const sideText[] = {"0 (xdInFront)", "1 (xdInBack)", "2 (xdOnFront)", "3 (xdOnBack)", "",
+                                    "5 (xdCrossing)"};
+    auto sideLine = [&](int i, int side) {
+        char line[64];
+        std::snprintf(line, sizeof line, "Side of poly [%5d]: %s\n", i, sideText[side]);
+        return std::string(line);
+    };
+    auto node = std::make_unique<BSPNode>();
+    for (int i = 0; i < kPolygons; ++i) {
+        const auto x = static_cast<float>(i);
+        if (crossing.count(i) != 0) {
+            // In the plane y = 0, facing -y: A behind, B and C in front; X1 = A + (B - A) / 2, X2 = C + (A - C) / 2.
+            const APoint a = at(x, 0, -1), b = at(x + 1, 0, 1), c = at(x, 0, 1);
+            const APoint x1 = at(x + 0.5f, 0, 0), x2 = at(x, 0, 0);
+            node->polys.add(test::planed(test::polyOf({a, b, c})));
+            sides += sideLine(i, 5) + "Splitting polygon of 3 points...\n" + test::polyDump(ownWall, none, {a, b, c}) +
+                     "------------------\n";
+            sides += "Points   0 &    1:\n" + test::cornerDump(a) + test::cornerDump(b) +
+                     "Side1: 1 (xdInBack)\nSide2: 0 (xdInFront)\n"
+                     "Crossing back to front, adding to inback & adding crossing point.\n";
+            sides += "Points   1 &    2:\n" + test::cornerDump(b) + test::cornerDump(c) +
+                     "Side1: 0 (xdInFront)\nSide2: 0 (xdInFront)\nSegment all on front, adding to infront.\n";
+            sides += "Points   2 &    0:\n" + test::cornerDump(c) + test::cornerDump(a) +
+                     "Side1: 0 (xdInFront)\nSide2: 1 (xdInBack)\n"
+                     "Crossing front to back, adding to infront & adding crossing point.\n";
+            front += test::polyDump(pieceDefault, none, {x1, b, c, x2});
+            back += test::polyDump(pieceDefault, none, {a, x1, x2});
+            ++fronts;
+            ++backs;
+            continue;
+        }
+        const int side = i % 4;
+        const float z = side == 0 ? 2.0f : side == 1 ? -2.0f : 0.0f;
+        const APoint p0 = at(x, 0, z), p1 = at(x + 1, 0, z), p2 = at(x, 1, z);
+        sides += sideLine(i, side);
+        switch (side) {
+            case 0:
+                node->polys.add(test::planed(test::polyOf({p0, p1, p2})));
+                front += test::polyDump(ownFloor2, none, {p0, p1, p2});
+                ++fronts;
+                break;
+            case 1:
+                node->polys.add(test::planed(test::polyOf({p0, p1, p2})));
+                back += test::polyDump(ownFloorMinus2, none, {p0, p1, p2});
+                ++backs;
+                break;
+            case 2:
+                node->polys.add(test::planed(test::polyOf({p0, p1, p2})));
+                onFront += test::polyDump(ownFloor0, none, {p0, p1, p2});
+                ++onFronts;
+                break;
+            default:
+                node->polys.add(test::planed(test::polyOf({p0, p2, p1})));
+                onBack += test::polyDump(ownCeiling0, none, {p0, p2, p1});
+                ++onBacks;
+                break;
+        }
+    }
+    auto listDump = [](int count, const std::string& polygons) {
+        return "PolyList with " + std::to_string(count) + " polys\n" + polygons;
+    };
+    const std::string expected = sides + "The polylists/bspnodes after sorting contain:\n--BSPNode::infront---\n" +
+                                 listDump(fronts, front) + "--BSPNode::inback----\n" + listDump(backs, back) +
+                                 "--PolyList::onfront--\n" + listDump(onFronts, onFront) + "--PolyList::onback---\n" +
+                                 listDump(onBacks, onBack);
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        BSPNode copy;
+        for (const auto& p : node->polys.polys) copy.polys.add(p->copy());
+        copy.plane = Plane(0, 0, 1, 0);
+        setThreadCount(threads);
+        test::TraceCapture trace;
+        copy.sortPolys(nullptr);
+        setThreadCount(0);
+        EXPECT_TRUE(trace.log() == expected) << "the trace differs";
+    }
 }
 
 }  // namespace

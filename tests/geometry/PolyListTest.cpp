@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/DumpText.h"
 #include "geometry/GeometryFixtures.h"
 #include "geometry/PolyList.h"
 #include "core/Threads.h"
@@ -264,6 +265,41 @@ TEST(PolyListDump, EachPolygonShowsItsOwnCounters) {
                          "  InFront:   0, InBack:   2, OnFront:   3, OnBack:   4, Crossing:   5",
                          "  InFront: 1234, InBack:  -5, OnFront:   3, OnBack:   4, Crossing:   5",
                      }));
+}
+
+// Lists longer than one run and than one batch of runs, dumped on one thread and on several: every polygon comes
+// where its position says, whichever run and batch it falls in, an empty slot among them.
+TEST(PolyListDump, LongListsComeOutInListOrder) {
+    for (const int polygons : {64 + 1, 4096 + 64 + 1}) {
+        PolyList list;
+        std::string expected = "PolyList with " + std::to_string(polygons) + " polys\n";
+        for (int i = 0; i < polygons; ++i) {
+            if (i % 50 == 49) {
+                list.add(nullptr);
+                expected += "n/a\n";
+                continue;
+            }
+            const auto x = static_cast<float>(i);
+            const std::vector<APoint> corners = {at(x, 0, 0), at(x + 1, 0, 0), APoint(x, 1, 0, 0.25f, 0.5f, 1, 0, 0)};
+            test::DumpCounters counters;
+            counters.inFront = i / 3;  // runs of equal counters lines, cut at the runs' ends too
+            counters.crossing = i % 7 == 0 ? 1 : 0;
+            auto p = std::make_unique<Poly>();
+            for (const APoint& c : corners) p->addPoint(c);
+            p->inFront = counters.inFront;
+            p->crossing = counters.crossing;
+            list.add(std::move(p));
+            expected += test::polyDump(Plane(0, 0, 1, 0), counters, corners);  // a new polygon's plane
+        }
+        for (const int threads : {1, 4}) {
+            SCOPED_TRACE(testing::Message() << polygons << " polygons on " << threads << " threads");
+            setThreadCount(threads);
+            test::TraceCapture trace;
+            list.dump();
+            setThreadCount(0);
+            EXPECT_TRUE(trace.log() == expected) << "the dump differs";
+        }
+    }
 }
 
 }  // namespace
