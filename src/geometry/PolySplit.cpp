@@ -14,6 +14,36 @@ const char* splitSideName(Side s) {
         default: return "?";
     }
 }
+
+// What an edge does with its start corner and its crossing point, by the sides of its two ends.
+struct EdgeRule {
+    const char* trace;
+    bool startToFront, startToBack;  // the start corner; a corner is met as the start of its own edge only
+    bool crossing;                   // the crossing point to both pieces, after the start corner
+};
+
+// A point's side as a row or column of kEdgeRules; a point is only ever in front, behind or on.
+constexpr int kInFrontSlot = 0, kInBackSlot = 1, kOnSlot = 2;
+int edgeSlot(Side s) { return s == xdInFront ? kInFrontSlot : s == xdInBack ? kInBackSlot : kOnSlot; }
+
+// [start][end], rows and columns in front, behind, on.
+constexpr EdgeRule kEdgeRules[3][3] = {
+    {
+        {"Segment all on front, adding to infront.\n", true, false, false},
+        {"Crossing front to back, adding to infront & adding crossing point.\n", true, false, true},
+        {"Front to On, adding to infront.\n", true, false, false},
+    },
+    {
+        {"Crossing back to front, adding to inback & adding crossing point.\n", false, true, true},
+        {"Segment all on back, adding to inback.\n", false, true, false},
+        {"Back to On, adding to inback.\n", false, true, false},
+    },
+    {
+        {"On to Front, adding to both.\n", true, true, false},
+        {"On to Back, adding to both.\n", true, true, false},
+        {"On to On, adding to both.\n", true, true, false},
+    },
+};
 }  // namespace
 
 void Poly::split(const Plane& splitter, Poly& front, Poly& back) const {
@@ -37,9 +67,6 @@ void Poly::split(const Plane& splitter, Poly& front, Poly& back, TraceLine* trac
         piece->displayClass = displayClass;
         piece->inFront = piece->inBack = piece->onFront = piece->onBack = piece->crossing = 0;
     }
-    auto note = [&](std::string_view text) {
-        if (trace != nullptr) trace->appendText(text);
-    };
     // With a trace the pieces get their corner lines here: a corner of this polygon keeps its line,
     // and a crossing point, which both pieces get, is formatted once. Pieces that come with corners
     // of their own make their lines when first dumped.
@@ -80,47 +107,18 @@ void Poly::split(const Plane& splitter, Poly& front, Poly& back, TraceLine* trac
         const APoint& next = points[nextIndex];
         Side side1 = splitter.classifyPoint(cur);
         Side side2 = splitter.classifyPoint(next);
+        const EdgeRule& rule = kEdgeRules[edgeSlot(side1)][edgeSlot(side2)];
         if (trace != nullptr) {
             TraceLine& line = *trace;
             line.appendText("Points ").appendInt(i, 3).appendText(" & ").appendInt(nextIndex, 4).appendText(":\n");
             line.appendText(text->corner(i)).appendText(text->corner(nextIndex));
             line.appendText("Side1: ").appendInt(side1).appendText(" (").appendText(splitSideName(side1));
             line.appendText(")\nSide2: ").appendInt(side2).appendText(" (").appendText(splitSideName(side2));
-            line.appendText(")\n");
+            line.appendText(")\n").appendText(rule.trace);
         }
-        if (side1 == xdInBack && side2 == xdInFront) {
-            note("Crossing back to front, adding to inback & adding crossing point.\n");
-            addCorner(back, backLines, i);
-            addCrossing(cur, next);
-        } else if (side1 == xdInBack && side2 == xdInBack) {
-            note("Segment all on back, adding to inback.\n");
-            addCorner(back, backLines, i);
-        } else if (side1 == xdInFront && side2 == xdInFront) {
-            note("Segment all on front, adding to infront.\n");
-            addCorner(front, frontLines, i);
-        } else if (side1 == xdInFront && side2 == xdInBack) {
-            note("Crossing front to back, adding to infront & adding crossing point.\n");
-            addCorner(front, frontLines, i);
-            addCrossing(cur, next);
-        } else if (side1 == xdInBack && side2 == xdOnEither) {
-            note("Back to On, adding to inback.\n");
-            addCorner(back, backLines, i);
-        } else if (side1 == xdInFront && side2 == xdOnEither) {
-            note("Front to On, adding to infront.\n");
-            addCorner(front, frontLines, i);
-        } else if (side1 == xdOnEither && side2 == xdInBack) {
-            note("On to Back, adding to both.\n");
-            addCorner(front, frontLines, i);
-            addCorner(back, backLines, i);
-        } else if (side1 == xdOnEither && side2 == xdInFront) {
-            note("On to Front, adding to both.\n");
-            addCorner(front, frontLines, i);
-            addCorner(back, backLines, i);
-        } else {
-            note("On to On, adding to both.\n");
-            addCorner(front, frontLines, i);
-            addCorner(back, backLines, i);
-        }
+        if (rule.startToFront) addCorner(front, frontLines, i);
+        if (rule.startToBack) addCorner(back, backLines, i);
+        if (rule.crossing) addCrossing(cur, next);
     }
     // Last: adding a corner drops a polygon's lines.
     if (piecesLines) {

@@ -67,7 +67,7 @@ TEST(ClassifyPoint, EpsilonIsStrictAndNaNLiesOnThePlane) {
         APoint point;
         Side expected;
     } cases[] = {
-        {Plane(0, 0, 1, 0), at(0, 0, 0.001f), xdInFront},  // exactly the epsilon is not "on"
+        {Plane(0, 0, 1, 0), at(0, 0, 0.001f), xdInFront},         // exactly the epsilon is not "on"
         {Plane(0, 0, 1, 0), at(0, 0, 0.0009f), xdOnEither},
         {Plane(0, 0, 1, 0), at(0, 0, -0.001f), xdInBack},
         {Plane(0, 0, 1, 0), at(0, 0, -0.0009f), xdOnEither},
@@ -77,6 +77,16 @@ TEST(ClassifyPoint, EpsilonIsStrictAndNaNLiesOnThePlane) {
         // 2.001f - 2 is 0.00099992..., below the float epsilon 0.0010000000475.
         {Plane(0, 0, 1, -2), at(0, 0, 2.001f), xdOnEither},
         {Plane(0, 0, 1, -2), at(0, 0, 1), xdInBack},
+        // Tilted, every term counting, with both signs: 2x - y + 0.5z - 1 and -x + 2y - 0.5z + 0.5.
+        {Plane(2, -1, 0.5f, -1), at(1, 1, 2), xdInFront},         // 2 - 1 + 1 - 1 = 1
+        {Plane(2, -1, 0.5f, -1), at(0, 0, 0), xdInBack},          // -1
+        {Plane(2, -1, 0.5f, -1), at(1, 1, 0), xdOnEither},        // 2 - 1 - 1 = 0
+        {Plane(2, -1, 0.5f, -1), at(0, -1, 0), xdOnEither},       // 1 - 1 = 0
+        {Plane(2, -1, 0.5f, -1), at(0, 0, 1.998f), xdOnEither},   // 0.999 - 1: -0.00099999
+        {Plane(2, -1, 0.5f, -1), at(0, 0, 2.002f), xdInFront},    // 1.001 - 1: 0.00100005
+        {Plane(-1, 2, -0.5f, 0.5f), at(2, 0, 0), xdInBack},       // -2 + 0.5
+        {Plane(-1, 2, -0.5f, 0.5f), at(0, 1, 2), xdInFront},      // 2 - 1 + 0.5
+        {Plane(-1, 2, -0.5f, 0.5f), at(1, 0.5f, 1), xdOnEither},
         {Plane(0, 0, 1, 0), at(0, 0, kNaN), xdOnEither},
         {Plane(kNaN, 0, 1, 0), at(1, 0, 5), xdOnEither},
     };
@@ -129,6 +139,48 @@ TEST(IntersectSegment, NothingWhenParallelOrOutsideTheSegment) {
     EXPECT_FALSE(z0.intersectSegment(at(0, 0, 0), at(5, 3, 0)).has_value());    // in the plane: den = 0
     EXPECT_FALSE(z0.intersectSegment(at(0, 0, 1), at(0, 0, 2)).has_value());    // t = -1
     EXPECT_FALSE(z0.intersectSegment(at(0, 0, -2), at(0, 0, -1)).has_value());  // t = 2
+}
+
+// Tilted planes where every term of the crossing point counts, with both signs: a term taken with the wrong sign
+// moves the point off the plane or loses it, whichever way the segment runs.
+TEST(IntersectSegment, TiltedPlanesUseEveryTermWithItsSign) {
+    struct Case {
+        const char* name;
+        Plane plane;
+        APoint from, to;
+        APoint crossing;
+    } cases[] = {
+        // den = (0 - 1) * 2 + (0 - 1) * -1 + (0 - 2) * 0.5 = -2, num = -1, t = 0.5.
+        {"2x - y + 0.5z = 1, behind to front", Plane(2, -1, 0.5f, -1), APoint(0, 0, 0, 0, 1, 0, 0.5f, 1),
+         APoint(1, 1, 2, 1, 0, 1, 0.5f, 0), APoint(0.5f, 0.5f, 1, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f)},
+        // The same edge the other way: den = 2, num = 1, t = 0.5.
+        {"2x - y + 0.5z = 1, front to behind", Plane(2, -1, 0.5f, -1), at(1, 1, 2), at(0, 0, 0),
+         at(0.5f, 0.5f, 1)},
+        // den = (2 - 0) * -1 + (0 - 1) * 2 + (0 - 2) * -0.5 = -3, num = -1.5, t = 0.5.
+        {"-x + 2y - 0.5z = -0.5", Plane(-1, 2, -0.5f, 0.5f), at(2, 0, 0), at(0, 1, 2), at(1, 0.5f, 1)},
+        // den = -2 - 1 - 1 = -4, num = -1, t = 0.25.
+        {"x + y + z = 1, a quarter along", Plane(1, 1, 1, -1), APoint(0, 0, 0, 0, 0, 0, 0, 0),
+         APoint(2, 1, 1, 4, 8, 1, 0.5f, 0.25f), APoint(0.5f, 0.25f, 0.25f, 1, 2, 0.25f, 0.125f, 0.0625f)},
+        // den = (4 - 0) * -1 + (0 - 0) * 1 + (4 - 0) * -1 = -8, num = -4 - 4 + 6 = -2, t = 0.25.
+        {"-x + y - z = -6", Plane(-1, 1, -1, 6), at(4, 0, 4), at(0, 0, 0), at(3, 0, 3)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const auto x = k.plane.intersectSegment(k.from, k.to);
+        ASSERT_TRUE(x.has_value());
+        EXPECT_EQ(x->x, k.crossing.x);
+        EXPECT_EQ(x->y, k.crossing.y);
+        EXPECT_EQ(x->z, k.crossing.z);
+        EXPECT_EQ(x->u, k.crossing.u);
+        EXPECT_EQ(x->v, k.crossing.v);
+        EXPECT_EQ(x->r, k.crossing.r);
+        EXPECT_EQ(x->g, k.crossing.g);
+        EXPECT_EQ(x->b, k.crossing.b);
+    }
+    // Parallel to a tilted plane: den = (0 - 1) * 2 + (0 - 2) * -1 + 0 = 0.
+    EXPECT_FALSE(Plane(2, -1, 0.5f, -1).intersectSegment(at(0, 0, 0), at(1, 2, 0)).has_value());
+    // Beyond the segment's end on a tilted plane: t = -1 / -0.5 = 2.
+    EXPECT_FALSE(Plane(1, 1, 1, -1).intersectSegment(at(0, 0, 0), at(0.25f, 0.25f, 0)).has_value());
 }
 
 TEST(IntersectSegment, EachComponentIsRoundedOnceFromDouble) {

@@ -193,6 +193,68 @@ TEST(Split, CornersGoToTheirSidesAndCrossingPointsToBoth) {
     }
 }
 
+// Every pair of sides an edge's ends can have, against the tilted plane 2x - y + 0.5z = 1: a two-corner polygon
+// P, Q walks the edge P-Q and then Q-P, so each case shows its pair and the reverse pair. The crossing point of
+// A-B, either way, is (0.5, 0.5, 1).
+TEST(Split, EachPairOfSidesOnATiltedPlane) {
+    const APoint a = at(0, 0, 0), a2 = at(0, 0, -2);  // behind: -1, -2
+    const APoint b = at(1, 1, 2), b2 = at(2, 0, 0);   // in front: 1, 3
+    const APoint o = at(1, 1, 0), o2 = at(0, -1, 0);  // on: 0, 0
+    const char* const backToFront = "Crossing back to front, adding to inback & adding crossing point.";
+    const char* const frontToBack = "Crossing front to back, adding to infront & adding crossing point.";
+    const XYZ x{0.5f, 0.5f, 1};
+    const SplitCase cases[] = {
+        {"behind, in front", {a, b}, {x, {1, 1, 2}, x}, {{0, 0, 0}, x, x}, {backToFront, frontToBack}},
+        {"behind, behind",
+         {a, a2},
+         {},
+         {{0, 0, 0}, {0, 0, -2}},
+         {"Segment all on back, adding to inback.", "Segment all on back, adding to inback."}},
+        {"in front, in front",
+         {b, b2},
+         {{1, 1, 2}, {2, 0, 0}},
+         {},
+         {"Segment all on front, adding to infront.", "Segment all on front, adding to infront."}},
+        {"in front, behind", {b, a}, {{1, 1, 2}, x, x}, {x, {0, 0, 0}, x}, {frontToBack, backToFront}},
+        {"behind, on",
+         {a, o},
+         {{1, 1, 0}},
+         {{0, 0, 0}, {1, 1, 0}},
+         {"Back to On, adding to inback.", "On to Back, adding to both."}},
+        {"in front, on",
+         {b, o},
+         {{1, 1, 2}, {1, 1, 0}},
+         {{1, 1, 0}},
+         {"Front to On, adding to infront.", "On to Front, adding to both."}},
+        {"on, behind",
+         {o, a},
+         {{1, 1, 0}},
+         {{1, 1, 0}, {0, 0, 0}},
+         {"On to Back, adding to both.", "Back to On, adding to inback."}},
+        {"on, in front",
+         {o, b},
+         {{1, 1, 0}, {1, 1, 2}},
+         {{1, 1, 0}},
+         {"On to Front, adding to both.", "Front to On, adding to infront."}},
+        {"on, on",
+         {o, o2},
+         {{1, 1, 0}, {0, -1, 0}},
+         {{1, 1, 0}, {0, -1, 0}},
+         {"On to On, adding to both.", "On to On, adding to both."}},
+    };
+    for (const SplitCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        Poly source;
+        for (const APoint& c : k.corners) source.addPoint(c);
+        Poly front, back;
+        test::TraceCapture trace;
+        source.split(Plane(2, -1, 0.5f, -1), front, back);
+        expectPositions(front, k.front);
+        expectPositions(back, k.back);
+        EXPECT_EQ(actionLines(trace.log()), k.actions);
+    }
+}
+
 TEST(Split, OnCornerIsNamedXdONeitherInTheTrace) {
     auto source = test::polyOf({at(0, 0, 1), at(1, 0, 0), at(0, 0, -1)});
     Poly front, back;
