@@ -360,142 +360,166 @@ PolyList& ensure(std::unique_ptr<BSPNode>& child) {
     if (!child) child = std::make_unique<BSPNode>();
     return child->polys;
 }
-}  // namespace
 
-void BSPNode::sortPolys(const Cupboard* cupboard) {
-    const int n = polys.count();
-    if (n == 0) return;
-    // A lone polygon is its node's own splitter, so it ends the branch here: even when it is found in front of
-    // or behind that plane (a degenerate polygon keeps the default plane, off its corners), it goes to the
-    // on-plane list of its side, since a child holding it would choose the same plane again and get no further.
-    if (n == 1 && polys.at(0) != nullptr) {
-        Side side = polys.at(0)->classifyAgainst(plane);
-        if (side == xdInFront) {
-            ensure(onfront).add(std::move(polys.polys[0]), cupboard);
-            return;
+// A lone polygon is its node's own splitter, so it ends the branch here: even when it is found in front of or
+// behind that plane (a degenerate polygon keeps the default plane, off its corners), it goes to the on-plane
+// list of its side, since a child holding it would choose the same plane again and get no further. False when
+// the node holds more, or its polygon lies in the plane or across it: then it is sorted as any other.
+bool sortLonePolygon(BSPNode& node, const Cupboard* cupboard) {
+    if (node.polys.count() != 1 || node.polys.at(0) == nullptr) return false;
+    const Side side = node.polys.at(0)->classifyAgainst(node.plane);
+    if (side != xdInFront && side != xdInBack) return false;
+    ensure(side == xdInFront ? node.onfront : node.onback).add(std::move(node.polys.polys[0]), cupboard);
+    return true;
+}
+
+// The sort of one node's polygons against its splitter. A polygon's side, pieces and trace depend on that
+// polygon alone, so they are made side by side: the sides first, then runs of polygons each traced into its own
+// buffer. The buffers are written and the polygons placed in list order, a batch at a time so that a large
+// node's trace is never held whole. Every allocation that outlives the sort (pieces, the copy of a polygon on
+// either side) is made by the sorting thread: blocks from the other threads' heaps would be scattered over as
+// many arenas. A polygon that goes to one list is moved there, not copied: it is the same polygon, counters and
+// formatted lines included, and `sorted` still finds it by its position.
+class NodeSort {
+public:
+    NodeSort(BSPNode& node, const Cupboard* cupboard)
+        : node_(node),
+          cupboard_(cupboard),
+          log_(run().verbose ? run().logFile : nullptr),
+          total_(static_cast<size_t>(node.polys.count())) {}
+
+    void sort() {
+        classify();
+        // Only sorts that split need a slot per polygon for the pieces.
+        pieces_->resize(anyCrossing_ ? std::min(total_, OrderedRuns::kBatch) : 0);
+        node_.sorted.assign(total_, nullptr);
+        for (size_t batch = 0; batch < total_; batch += OrderedRuns::kBatch) {
+            const size_t inBatch = std::min(total_ - batch, OrderedRuns::kBatch);
+            const bool splits = makePieces(batch, inBatch);
+            if (log_ != nullptr || splits) traceAndSplit(batch, inBatch);
+            place(batch, inBatch);
         }
-        if (side == xdInBack) {
-            ensure(onback).add(std::move(polys.polys[0]), cupboard);
-            return;
-        }
+        if (log_ != nullptr) traceLists();
+        dropOnPlaneText();
     }
-    const bool traced = run().verbose && run().logFile != nullptr;
-    std::FILE* const log = traced ? run().logFile : nullptr;
-    // What each list can receive, from the sides: a list is sized once, when its first polygon comes,
-    // instead of growing (and moving its pointers) a doubling at a time.
-    SideTally bySide{};
-    auto addTo = [&](PolyList& list, std::unique_ptr<Poly> poly, int expected) {
-        if (list.polys.empty()) list.polys.reserve(static_cast<size_t>(expected));
-        list.add(std::move(poly), cupboard);
-    };
-    auto addToChild = [&](std::unique_ptr<BSPNode>& child, int origin, std::unique_ptr<Poly> poly, int expected) {
-        PolyList& list = ensure(child);
-        child->originList = &sorted;
-        if (child->origins.empty()) child->origins.reserve(static_cast<size_t>(expected));
-        child->origins.push_back(origin);
-        addTo(list, std::move(poly), expected);
-    };
-    // A piece had room for the worst case; it is kept as long as the polygons it stands for.
-    auto placePiece = [&](std::unique_ptr<BSPNode>& child, std::unique_ptr<Poly>& piece, int expected) {
-        if (piece->count() < 3) return;
-        piece->points.shrink_to_fit();
-        addToChild(child, -1, std::move(piece), expected);
-    };
-    // A polygon's side, pieces and trace depend on that polygon alone, so they are made side by side:
-    // the sides first, then runs of polygons each traced into its own buffer. The buffers are written
-    // and the polygons placed in list order, a batch at a time so that a large node's trace is never
-    // held whole. Every allocation that outlives the sort (pieces, the copy of a polygon on either
-    // side) is made by this thread: blocks from the other threads' heaps would be scattered over as
-    // many arenas. A polygon that goes to one list is moved there, not copied: it is the same
-    // polygon, counters and formatted lines included, and `sorted` still finds it by its position.
-    const size_t total = static_cast<size_t>(n);
-    Scratch<std::vector<Side>> sidesLease;
-    std::vector<Side>& sides = *sidesLease;
-    sides.assign(total, xdInFront);
-    const auto classify = [&](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i)
-            if (const Poly* p = polys.at(static_cast<int>(i))) sides[i] = p->classifyAgainst(plane);
-    };
-    parallelForWork(total, kSidePolygonWork, classify);
-    for (size_t i = 0; i < total; ++i)
-        if (polys.at(static_cast<int>(i)) != nullptr) ++bySide[sides[i]];
-    const int toFront = bySide[xdInFront] + bySide[xdCrossing], toBack = bySide[xdInBack] + bySide[xdCrossing];
-    const int toOnFront = bySide[xdOnFront] + bySide[xdOnEither], toOnBack = bySide[xdOnBack] + bySide[xdOnEither];
-    constexpr size_t kBatch = OrderedRuns::kBatch;
-    // Made per sort, unlike the list dumps' buffers: a run with splits grows large, and a node is
-    // sorted once where its lists are dumped several times, so small buffers kept from sort to sort
-    // would only hold memory on every building thread.
-    OrderedRuns runs;
+
+private:
     struct Pieces {
         std::unique_ptr<Poly> front, back;
     };
-    Scratch<std::vector<Pieces>> piecesLease;
-    std::vector<Pieces>& pieces = *piecesLease;
-    // Only sorts that split need a slot per polygon for the pieces.
-    pieces.resize(bySide[xdCrossing] > 0 ? std::min(total, kBatch) : 0);
-    sorted.assign(total, nullptr);
-    for (size_t batch = 0; batch < total; batch += kBatch) {
-        const size_t inBatch = std::min(total - batch, kBatch);
-        bool anyCrossing = false;
+
+    // Every polygon's side, and from the sides what each list will receive: a list is sized once, when its
+    // first polygon comes, instead of growing (and moving its pointers) a doubling at a time.
+    void classify() {
+        std::vector<Side>& sides = *sides_;
+        sides.assign(total_, xdInFront);
+        const PolyList& polys = node_.polys;
+        const Plane& plane = node_.plane;
+        parallelForWork(total_, kSidePolygonWork, [&](size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i)
+                if (const Poly* p = polys.at(static_cast<int>(i))) sides[i] = p->classifyAgainst(plane);
+        });
+        SideTally bySide{};
+        for (size_t i = 0; i < total_; ++i)
+            if (polys.at(static_cast<int>(i)) != nullptr) ++bySide[sides[i]];
+        toFront_ = bySide[xdInFront] + bySide[xdCrossing];
+        toBack_ = bySide[xdInBack] + bySide[xdCrossing];
+        toOnFront_ = bySide[xdOnFront] + bySide[xdOnEither];
+        toOnBack_ = bySide[xdOnBack] + bySide[xdOnEither];
+        anyCrossing_ = bySide[xdCrossing] > 0;
+    }
+
+    // Empty pieces for the batch's crossing polygons, with room for every corner and a crossing point on each
+    // edge: the pieces never grow off this thread. False when the batch has none.
+    bool makePieces(size_t batch, size_t inBatch) {
+        bool any = false;
         for (size_t j = 0; j < inBatch; ++j) {
-            const Poly* p = polys.at(static_cast<int>(batch + j));
-            if (p == nullptr || sides[batch + j] != xdCrossing) continue;
-            // Room for every corner and a crossing point on each edge: the pieces never grow off this thread.
-            for (auto* piece : {&pieces[j].front, &pieces[j].back}) {
+            const Poly* p = node_.polys.at(static_cast<int>(batch + j));
+            if (p == nullptr || (*sides_)[batch + j] != xdCrossing) continue;
+            for (auto* piece : {&(*pieces_)[j].front, &(*pieces_)[j].back}) {
                 *piece = std::make_unique<Poly>();
                 (*piece)->points.reserve(2 * static_cast<size_t>(p->count()));
             }
-            anyCrossing = true;
+            any = true;
         }
-        if (traced || anyCrossing) {
-            runs.batch(batch, inBatch, kSortPolygonWork, log, [&](TraceLine* line, size_t from, size_t to) {
-                for (size_t at = from; at < to; ++at) {
-                    const Poly* p = polys.at(static_cast<int>(at));
-                    if (p == nullptr) continue;
-                    const Side side = sides[at];
-                    if (line) {
-                        line->appendText("Side of poly [").appendInt(static_cast<int>(at), 5).appendText("]: ");
-                        line->appendInt(side).appendText(" (").appendText(sortSideName(side)).appendText(")\n");
-                    }
-                    if (side == xdCrossing) {
-                        Pieces& cut = pieces[at - batch];
-                        p->split(plane, *cut.front, *cut.back, line);
-                        buildStats().splits.fetch_add(1, std::memory_order_relaxed);
-                    }
+        return any;
+    }
+
+    // The batch's side lines and splits, side by side, the trace written in list order.
+    void traceAndSplit(size_t batch, size_t inBatch) {
+        runs_.batch(batch, inBatch, kSortPolygonWork, log_, [&](TraceLine* line, size_t from, size_t to) {
+            for (size_t at = from; at < to; ++at) {
+                const Poly* p = node_.polys.at(static_cast<int>(at));
+                if (p == nullptr) continue;
+                const Side side = (*sides_)[at];
+                if (line) {
+                    line->appendText("Side of poly [").appendInt(static_cast<int>(at), 5).appendText("]: ");
+                    line->appendInt(side).appendText(" (").appendText(sortSideName(side)).appendText(")\n");
                 }
-            });
-        }
+                if (side == xdCrossing) {
+                    Pieces& cut = (*pieces_)[at - batch];
+                    p->split(node_.plane, *cut.front, *cut.back, line);
+                    buildStats().splits.fetch_add(1, std::memory_order_relaxed);
+                }
+            }
+        });
+    }
+
+    // The batch's polygons and pieces into the children and the on-plane lists, in list order.
+    void place(size_t batch, size_t inBatch) {
         for (size_t j = 0; j < inBatch; ++j) {
             const int i = static_cast<int>(batch + j);
-            std::unique_ptr<Poly>& p = polys.polys[batch + j];
+            std::unique_ptr<Poly>& p = node_.polys.polys[batch + j];
             if (p == nullptr) continue;
-            sorted[batch + j] = p.get();
-            switch (sides[batch + j]) {
-                case xdInFront: addToChild(infront, i, std::move(p), toFront); break;
-                case xdInBack: addToChild(inback, i, std::move(p), toBack); break;
-                case xdOnFront: addTo(ensure(onfront), std::move(p), toOnFront); break;
-                case xdOnBack: addTo(ensure(onback), std::move(p), toOnBack); break;
+            node_.sorted[batch + j] = p.get();
+            switch ((*sides_)[batch + j]) {
+                case xdInFront: addToChild(node_.infront, i, std::move(p), toFront_); break;
+                case xdInBack: addToChild(node_.inback, i, std::move(p), toBack_); break;
+                case xdOnFront: addTo(ensure(node_.onfront), std::move(p), toOnFront_); break;
+                case xdOnBack: addTo(ensure(node_.onback), std::move(p), toOnBack_); break;
                 case xdOnEither:
-                    addTo(ensure(onfront), p->copy(), toOnFront);
-                    addTo(ensure(onback), std::move(p), toOnBack);
+                    addTo(ensure(node_.onfront), p->copy(), toOnFront_);
+                    addTo(ensure(node_.onback), std::move(p), toOnBack_);
                     break;
                 case xdCrossing: {
                     // The original stays in `polys` for the children's scoring.
-                    Pieces& cut = pieces[j];
-                    placePiece(infront, cut.front, toFront);
-                    placePiece(inback, cut.back, toBack);
+                    Pieces& cut = (*pieces_)[j];
+                    placePiece(node_.infront, cut.front, toFront_);
+                    placePiece(node_.inback, cut.back, toBack_);
                     cut = Pieces();
                     break;
                 }
             }
         }
     }
-    if (traced) {
-        // Each heading goes out with the dump that follows it, in one write.
+
+    void addTo(PolyList& list, std::unique_ptr<Poly> poly, int expected) {
+        if (list.polys.empty()) list.polys.reserve(static_cast<size_t>(expected));
+        list.add(std::move(poly), cupboard_);
+    }
+
+    void addToChild(std::unique_ptr<BSPNode>& child, int origin, std::unique_ptr<Poly> poly, int expected) {
+        PolyList& list = ensure(child);
+        child->originList = &node_.sorted;
+        if (child->origins.empty()) child->origins.reserve(static_cast<size_t>(expected));
+        child->origins.push_back(origin);
+        addTo(list, std::move(poly), expected);
+    }
+
+    // A piece had room for the worst case; it is kept as long as the polygons it stands for.
+    void placePiece(std::unique_ptr<BSPNode>& child, std::unique_ptr<Poly>& piece, int expected) {
+        if (piece->count() < 3) return;
+        piece->points.shrink_to_fit();
+        addToChild(child, -1, std::move(piece), expected);
+    }
+
+    // The four lists after the sort, each heading out with the dump that follows it, in one write.
+    void traceLists() const {
         TraceLine heading;
         heading.appendText("The polylists/bspnodes after sorting contain:\n--BSPNode::infront---\n");
-        const PolyList* const lists[] = {infront ? &infront->polys : nullptr, inback ? &inback->polys : nullptr,
-                                         onfront.get(), onback.get()};
+        const PolyList* const lists[] = {node_.infront ? &node_.infront->polys : nullptr,
+                                         node_.inback ? &node_.inback->polys : nullptr, node_.onfront.get(),
+                                         node_.onback.get()};
         const char* const next[] = {"--BSPNode::inback----\n", "--PolyList::onfront--\n", "--PolyList::onback---\n",
                                     ""};
         for (size_t k = 0; k < 4; ++k) {
@@ -505,13 +529,35 @@ void BSPNode::sortPolys(const Cupboard* cupboard) {
             }
             heading.appendText(next[k]);
         }
-        heading.write(log);
+        heading.write(log_);
     }
+
     // On-plane polygons are never traced again: their formatted lines can go.
-    for (PolyList* list : {onfront.get(), onback.get()})
-        if (list)
-            for (const auto& p : list->polys)
-                if (p) p->dropCornerText();
+    void dropOnPlaneText() {
+        for (PolyList* list : {node_.onfront.get(), node_.onback.get()})
+            if (list)
+                for (const auto& p : list->polys)
+                    if (p) p->dropCornerText();
+    }
+
+    BSPNode& node_;
+    const Cupboard* cupboard_;
+    std::FILE* log_;  // null when the run does not trace
+    size_t total_;
+    Scratch<std::vector<Side>> sides_;
+    // Made per sort, unlike the list dumps' buffers: a run with splits grows large, and a node is sorted once
+    // where its lists are dumped several times, so small buffers kept from sort to sort would only hold memory
+    // on every building thread.
+    OrderedRuns runs_;
+    Scratch<std::vector<Pieces>> pieces_;
+    int toFront_ = 0, toBack_ = 0, toOnFront_ = 0, toOnBack_ = 0;
+    bool anyCrossing_ = false;
+};
+}  // namespace
+
+void BSPNode::sortPolys(const Cupboard* cupboard) {
+    if (polys.count() == 0 || sortLonePolygon(*this, cupboard)) return;
+    NodeSort(*this, cupboard).sort();
 }
 
 }  // namespace ase2bzm
