@@ -12,7 +12,6 @@
 #include <new>
 #include <system_error>
 
-#include "core/TraceSink.h"
 
 namespace ase2bzm {
 
@@ -213,13 +212,13 @@ ssize_t HeldTrace::writeCookie(void* cookie, const char* data, size_t size) {
     auto* held = static_cast<HeldTrace*>(cookie);
     if (std::FILE* const head = held->direct_.load(std::memory_order_acquire)) {
         // A failed write to the trace shows when it is closed.
-        writeTrace(head, data, size);
+        std::fwrite(data, 1, size, head);
         return static_cast<ssize_t>(size);
     }
     try {
         std::lock_guard guard(held->lock_);
         if (std::FILE* const head = held->direct_.load(std::memory_order_relaxed))
-            writeTrace(head, data, size);
+            std::fwrite(data, 1, size, head);
         else
             held->append(data, size);
     } catch (const std::bad_alloc&) {
@@ -304,11 +303,11 @@ bool HeldTrace::emit(std::vector<Piece>& pieces, std::FILE* to) {
     std::unique_ptr<char[]> staging;
     for (Piece& piece : pieces) {
         if (ok && piece.block) {
-            writeTrace(to, piece.block->bytes.get() + piece.offset, piece.size);
+            std::fwrite(piece.block->bytes.get() + piece.offset, 1, piece.size, to);
         } else if (ok) {
             if (!staging) staging = std::make_unique_for_overwrite<char[]>(kHeldBlockBytes);
             ok = store_.readBack(*piece.slot, piece.offset, piece.size, staging.get());
-            if (ok) writeTrace(to, staging.get(), piece.size);
+            if (ok) std::fwrite(staging.get(), 1, piece.size, to);
         }
         // Each block and slot is given back as soon as it is out, not when the whole trace is.
         piece.block.reset();
@@ -325,7 +324,7 @@ bool HeldTrace::handOver(std::FILE* head) {
             std::lock_guard guard(lock_);
             if (pieces_.empty()) {
                 // What is left in the open block goes out while the writer waits; then it writes to the head.
-                if (fill_ > start_) writeTrace(head, open_->bytes.get() + start_, fill_ - start_);
+                if (fill_ > start_) std::fwrite(open_->bytes.get() + start_, 1, fill_ - start_, head);
                 open_.reset();
                 start_ = fill_ = firstOnOpen_ = 0;
                 direct_.store(head, std::memory_order_release);

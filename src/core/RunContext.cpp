@@ -1,8 +1,6 @@
 // Run-wide trace settings, the per-thread stand-in for them and the trace writers.
 #include "core/RunContext.h"
 
-#include "core/TraceSink.h"
-
 namespace ase2bzm {
 
 namespace {
@@ -23,8 +21,8 @@ ScopedRunContext::~ScopedRunContext() { standIn = saved_; }
 void logf(const char* format, ...) {
     RunContext& r = run();
     if (!r.verbose || r.logFile == nullptr) return;
-    // Formatted here and written in one piece, the line goes the way of every other trace line: to the ring
-    // without stdio. Only a line longer than the buffer is printed to the stream itself.
+    // Formatted here and written in one piece, as every other trace line is: the trace stream is unbuffered, and
+    // vfprintf would hand it the line in several writes. Only a line longer than the buffer is printed directly.
     char line[kLogLineBytes];
     va_list args;
     va_start(args, format);
@@ -32,7 +30,7 @@ void logf(const char* format, ...) {
     va_copy(again, args);
     const int n = std::vsnprintf(line, sizeof line, format, args);
     if (n >= 0 && static_cast<size_t>(n) < sizeof line)
-        writeTrace(r.logFile, line, static_cast<size_t>(n));
+        std::fwrite(line, 1, static_cast<size_t>(n), r.logFile);
     else
         std::vfprintf(r.logFile, format, again);
     va_end(again);
@@ -42,7 +40,7 @@ void logf(const char* format, ...) {
 void logText(std::string_view text) {
     RunContext& r = run();
     if (!r.verbose || r.logFile == nullptr || text.empty()) return;
-    writeTrace(r.logFile, text.data(), text.size());
+    std::fwrite(text.data(), 1, text.size(), r.logFile);
 }
 
 void outText(std::string_view text) {

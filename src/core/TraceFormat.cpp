@@ -1,7 +1,6 @@
 // Trace field formatting: exact integer rounding for widened floats, snprintf for everything else.
 #include "core/TraceFormat.h"
 
-#include "core/TraceSink.h"
 
 #include <algorithm>
 #include <array>
@@ -259,7 +258,7 @@ TraceLine& TraceLine::appendHex8(uint32_t value) {
 
 bool TraceLine::write(std::FILE* file) {
     bool ok = true;
-    if (file != nullptr && size_ > 0) ok = writeTrace(file, data(), size_) == size_;
+    if (file != nullptr && size_ > 0) ok = std::fwrite(data(), 1, size_, file) == size_;
     clear();
     return ok;
 }

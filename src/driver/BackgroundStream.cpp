@@ -19,8 +19,6 @@
 #include <system_error>
 #include <thread>
 
-#include "core/TraceSink.h"
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -83,7 +81,7 @@ void fenceRing() {
 // One producer (whoever holds the FILE's lock) fills chunk produced_ % kBackgroundChunks; the writer thread
 // sends the chunks [consumed_, produced_) in order. A chunk is only ever touched by one side: the producer until
 // it bumps produced_, the writer until it bumps consumed_, both under mutex_, which also orders the bytes.
-class BackgroundStream final : public TraceSink {
+class BackgroundStream {
 public:
 
     explicit BackgroundStream(int fd) : fd_(fd) {
@@ -101,10 +99,7 @@ public:
             drain();
         });
     }
-    ~BackgroundStream() override {
-        unbind(this);
-        stopWriter();
-    }
+    ~BackgroundStream() { stopWriter(); }
     BackgroundStream(const BackgroundStream&) = delete;
     BackgroundStream& operator=(const BackgroundStream&) = delete;
 
@@ -127,14 +122,10 @@ public:
         return static_cast<ssize_t>(size);
     }
 
-    // Trace lines written around stdio: the same copy into the ring as a write through the stream.
-    void put(const char* data, size_t size) override { write(data, size); }
-
     off64_t accepted() const { return accepted_; }
 
     // Sends what is left, ends the writer and closes the descriptor; the first error, or 0.
     int close() {
-        unbind(this);
         if (error_.load() == 0) flushStage();
         if (fill_ > 0) handOver();
         stopWriter();
@@ -291,11 +282,8 @@ std::FILE* openBackgroundStream(int fd) {
         errno = error;
         return nullptr;
     }
-    // The ring is the buffer: stdio hands every write straight on, so each byte is copied once, as before, and
-    // trace lines written through the sink stay in order with everything written through stdio. When another
-    // stream has the sink already, this one is written through stdio alone.
+    // The ring is the buffer: stdio hands every write straight on, so each byte is copied once.
     std::setvbuf(file, nullptr, _IONBF, 0);
-    TraceSink::bind(file, stream.get());
     stream.release();  // owned by the stream from here; closeCookie takes it back
     return file;
 }

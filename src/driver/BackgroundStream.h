@@ -24,8 +24,6 @@ constexpr size_t kBackgroundStageBytes = size_t{16} << 10;
 // drops every later byte. fclose hands over the last buffer, waits for the thread to finish and closes `fd`; it
 // returns EOF with errno set to that first error (or to close's) when anything failed. Bytes reach `fd` in full
 // buffers and at the close, not at fflush. ftell counts every byte written to the stream; it cannot read or seek.
-// While it is open the stream is bound to its ring as the TraceSink (unless another stream holds that), so that
-// trace lines reach the ring without stdio.
 // Returns nullptr with errno set, and `fd` closed, when the stream or its thread cannot be made.
 std::FILE* openBackgroundStream(int fd);
 

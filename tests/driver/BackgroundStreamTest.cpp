@@ -16,7 +16,6 @@
 
 #include "core/RunContext.h"
 #include "core/TraceFormat.h"
-#include "core/TraceSink.h"
 #include "support/Files.h"
 #include "support/WaitFor.h"
 
@@ -31,12 +30,6 @@ constexpr size_t kRing = kBackgroundChunks * kBackgroundChunkBytes;
 constexpr size_t kStage = kBackgroundStageBytes;
 // A deadline only for a stream whose thread never ends; the kernel's count follows the join within milliseconds.
 constexpr double kThreadEndSeconds = 10;
-
-class RecordingSink final : public TraceSink {
-public:
-    void put(const char* data, size_t size) override { bytes.append(data, size); }
-    std::string bytes;
-};
 
 // Bytes that do not repeat with any short period, so a piece lost, written twice or out of order shows.
 std::string pattern(size_t size) {
@@ -107,14 +100,13 @@ TEST(BackgroundStream, WritesOfEverySizeArriveWholeAndInOrder) {
     }
 }
 
-// Trace lines go to the ring around stdio; they must land in order with what goes through it.
+// Short writes gather in the stage and long ones go to the ring past it: every kind of trace write, mixed, must
+// land in the order it was made.
 TEST(BackgroundStream, TraceLinesAndStdioWritesKeepTheirOrder) {
     ScratchDir dir;
     const std::string path = (dir.path() / "out").string();
     std::FILE* f = openOn(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
     ASSERT_NE(f, nullptr);
-    RecordingSink probe;
-    EXPECT_FALSE(TraceSink::bind(f, &probe)) << "the open stream should hold the sink";
     RunContext& r = run();
     const RunContext saved = r;
     r.logFile = f;
@@ -144,8 +136,6 @@ TEST(BackgroundStream, TraceLinesAndStdioWritesKeepTheirOrder) {
     ASSERT_GT(expected.size(), 2 * kRing);
     EXPECT_EQ(std::ftell(f), static_cast<long>(expected.size()));
     EXPECT_EQ(std::fclose(f), 0);
-    EXPECT_TRUE(TraceSink::bind(f, &probe)) << "the closed stream should have let the sink go";
-    TraceSink::unbind(&probe);
     EXPECT_TRUE(readFile(path) == expected) << "the file differs from what was written";
 }
 
@@ -159,8 +149,7 @@ TEST(BackgroundStream, FailedWriteFailsTheCloseWithItsErrno) {
         const std::string bytes = pattern(size);
         for (size_t at = 0; at < size; at += 1000) {
             const size_t n = std::min<size_t>(1000, size - at);
-            // Both ways in: through stdio and as a trace line.
-            ASSERT_EQ(at % 2000 == 0 ? std::fwrite(bytes.data() + at, 1, n, f) : writeTrace(f, bytes.data() + at, n), n);
+            ASSERT_EQ(std::fwrite(bytes.data() + at, 1, n, f), n);
         }
         EXPECT_EQ(std::ferror(f), 0);
         EXPECT_EQ(std::ftell(f), static_cast<long>(size));
