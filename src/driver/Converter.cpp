@@ -2,7 +2,6 @@
 #include "driver/Converter.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,12 +34,10 @@ namespace {
 // Standard output's buffer decides where its bytes fall among standard error's when both go to one file,
 // and which write meets a file-size limit.
 constexpr size_t kStreamBuffer = 1 << 20;
-// A file of the run's own (the BZM, or a standard output that nothing else writes to and no size limit
-// bounds) shows its buffer's size only in the sizes of the writes. Each page of a buffer costs a fault when
-// first written, microseconds each in a virtual machine; past this size a larger buffer saves less in write
-// calls than its faults cost.
-constexpr size_t kOwnFileBuffer = size_t{64} << 10;
-constexpr size_t kBzmBuffer = kOwnFileBuffer;
+// The BZM is the run's own file: its buffer shows only in the sizes of the writes. Each page of a buffer costs a
+// fault when first written, microseconds each in a virtual machine; past this size a larger buffer saves less in
+// write calls than its faults cost.
+constexpr size_t kBzmBuffer = size_t{64} << 10;
 
 // Exit codes of the run; the negative ones reach the shell as 255, 254, 253 and 252.
 constexpr int kExitTrace = -1;
@@ -232,20 +229,6 @@ bool closeStandardOutput(int& error) {
     return ok;
 }
 
-// The size of standard output's buffer: the small one for a regular file that standard error does not share,
-// without a file-size limit; the large one, as always, for everything else (a pipe, a device, a shared file).
-size_t standardOutputBuffer() {
-    struct rlimit limit {};
-    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur != RLIM_INFINITY) return kStreamBuffer;
-    struct stat out {};
-    struct stat err {};
-    if (::fstat(STDOUT_FILENO, &out) != 0 || !S_ISREG(out.st_mode)) return kStreamBuffer;
-    // A closed standard error shares nothing; one that cannot be looked at counts as shared.
-    const bool shared = ::fstat(STDERR_FILENO, &err) == 0 ? err.st_dev == out.st_dev && err.st_ino == out.st_ino
-                                                           : errno != EBADF;
-    return shared ? kStreamBuffer : kOwnFileBuffer;
-}
-
 }  // namespace
 
 int runConverter(int argc, char** argv) {
@@ -253,8 +236,7 @@ int runConverter(int argc, char** argv) {
     static StreamBuffers buffers;
     // On a terminal the progress lines show as they are made; into a file or pipe they go in big blocks.
     const bool outTerminal = ::isatty(STDOUT_FILENO) == 1;
-    std::setvbuf(stdout, buffers.out, outTerminal ? _IOLBF : _IOFBF,
-                 outTerminal ? kStreamBuffer : standardOutputBuffer());
+    std::setvbuf(stdout, buffers.out, outTerminal ? _IOLBF : _IOFBF, kStreamBuffer);
 
     const CommandLine commandLine = parseCommandLine(argc, argv, stdout, stderr);
     int code = 0;

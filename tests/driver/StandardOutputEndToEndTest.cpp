@@ -14,12 +14,11 @@ namespace {
 using test::ChildProcess;
 
 // What a run writes to standard output below this size reaches a file shared with standard error only at the
-// end; a standard output of its own goes out in smaller pieces as it comes.
-constexpr size_t kSharedBuffer = size_t{1} << 20;
-constexpr size_t kOwnBuffer = size_t{64} << 10;
+// end.
+constexpr size_t kStandardOutputBuffer = size_t{1} << 20;
 
-// A soup whose standard output (about 340 kB) is more than a file of its own buffers and less than a shared one,
-// and whose left-out face is reported on standard error once the conversion is done.
+// A soup whose standard output (about 340 kB) is less than standard output's buffer, and whose left-out face is
+// reported on standard error once the conversion is done.
 std::string soupWithALeftOutFace() {
     return crossingSoup(300) +
            "*GEOMOBJECT {\n*MESH_VERTEX 0 1e20 -1e20 1e20\n*MESH_VERTEX 1 -1e20 1e20 1e20\n"
@@ -36,8 +35,7 @@ TEST(StandardOutputFile, SharedWithStandardErrorKeepsTheInterleaving) {
     const RunResult separate = apart.run({"scene.ase", "out.bzm"});
     ASSERT_EQ(separate.status, 0);
     ASSERT_EQ(separate.err, "ase2bzm: warning: 1 face left out: a plane too large for single precision\n");
-    ASSERT_GT(separate.out.size(), kOwnBuffer);
-    ASSERT_LT(separate.out.size(), kSharedBuffer);
+    ASSERT_LT(separate.out.size(), kStandardOutputBuffer);
 
     Workspace ws;
     ws.put("scene.ase", scene);
@@ -57,7 +55,7 @@ TEST(StandardOutputFile, SizeLimitFailsTheRunAndKeepsThePrefix) {
     const RunResult full = whole.run({"--no-trace", "scene.ase", "out.bzm"});
     ASSERT_EQ(full.status, 0);
     const std::string bzm = readFile(whole.work() / "out.bzm");
-    constexpr long long kLimit = 200003;  // past the BZM, a few small buffers into standard output
+    constexpr long long kLimit = 200003;  // past the BZM, inside standard output
     ASSERT_GT(full.out.size(), static_cast<size_t>(kLimit));
     ASSERT_LT(bzm.size(), static_cast<size_t>(kLimit));
 
