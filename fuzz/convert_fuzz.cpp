@@ -4,64 +4,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "ase/AseParser.h"
+#include "convert/BzmWriter.h"
 #include "convert/Conversion.h"
 #include "core/RunContext.h"
-#include "driver/BzmWriter.h"
+#include "output/RecordIO.h"
 #include "dump/BzmCheck.h"
 #include "dump/BzmFile.h"
 
 namespace {
-
-// A seekable stream over a byte vector: the writer seeks back for its fix-ups, which a plain memory
-// stream would take as the end of the file.
-class MemoryFile {
-public:
-    MemoryFile() {
-        const cookie_io_functions_t io{nullptr, &MemoryFile::write, &MemoryFile::seek, nullptr};
-        file_ = fopencookie(this, "w", io);
-    }
-    ~MemoryFile() {
-        if (file_ != nullptr) std::fclose(file_);
-    }
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-
-    std::FILE* stream() const { return file_; }
-    // Flushes and closes the stream; the bytes, or empty when anything failed.
-    std::vector<unsigned char> close() {
-        const bool ok = file_ != nullptr && std::fclose(file_) == 0;
-        file_ = nullptr;
-        return ok ? std::move(bytes_) : std::vector<unsigned char>();
-    }
-
-private:
-    static ssize_t write(void* cookie, const char* data, size_t size) {
-        auto* self = static_cast<MemoryFile*>(cookie);
-        if (self->bytes_.size() < self->at_ + size) self->bytes_.resize(self->at_ + size);
-        std::memcpy(self->bytes_.data() + self->at_, data, size);
-        self->at_ += size;
-        return static_cast<ssize_t>(size);
-    }
-    static int seek(void* cookie, off64_t* offset, int whence) {
-        auto* self = static_cast<MemoryFile*>(cookie);
-        const off64_t base = whence == SEEK_SET   ? 0
-                             : whence == SEEK_CUR ? static_cast<off64_t>(self->at_)
-                                                  : static_cast<off64_t>(self->bytes_.size());
-        if (base + *offset < 0) return -1;
-        self->at_ = static_cast<size_t>(base + *offset);
-        *offset = base + *offset;
-        return 0;
-    }
-
-    std::FILE* file_ = nullptr;
-    std::vector<unsigned char> bytes_;
-    size_t at_ = 0;
-};
 
 // The file as the converter would write it, or empty when a write failed.
 std::vector<unsigned char> convertInMemory(const std::string& text) {
@@ -72,12 +26,9 @@ std::vector<unsigned char> convertInMemory(const std::string& text) {
         parsed = parseAse(input, kDefaultDisplayClass);
     }
     Conversion c = convertScene(std::move(parsed));
-    MemoryFile out;
-    if (out.stream() == nullptr) return {};
-    const bool ok = WriteBzm(out.stream(), &c.vertices, &c.planes, &c.strings, c.tree.get(), c.collisions.get());
-    std::vector<unsigned char> bytes = out.close();
-    if (!ok) bytes.clear();
-    return bytes;
+    MemorySink out;
+    if (WriteBzm(out, &c.vertices, &c.planes, &c.strings, c.tree.get(), c.collisions.get()) < 0) return {};
+    return std::move(out.bytes);
 }
 
 }  // namespace

@@ -14,13 +14,13 @@
 
 #include "ase/AseParser.h"
 #include "bsp/BuildStats.h"
+#include "convert/BzmWriter.h"
 #include "convert/Conversion.h"
 #include "core/RunContext.h"
 #include "core/Threads.h"
 #include "core/FileText.h"
 #include "core/HeldTrace.h"
 #include "driver/BackgroundStream.h"
-#include "driver/BzmWriter.h"
 #include "driver/Options.h"
 #include "driver/OutputFile.h"
 #include "driver/Progress.h"
@@ -34,10 +34,6 @@ namespace {
 // Standard output's buffer decides where its bytes fall among standard error's when both go to one file,
 // and which write meets a file-size limit.
 constexpr size_t kStreamBuffer = 1 << 20;
-// The BZM is the run's own file: its buffer shows only in the sizes of the writes. Each page of a buffer costs a
-// fault when first written, microseconds each in a virtual machine; past this size a larger buffer saves less in
-// write calls than its faults cost.
-constexpr size_t kBzmBuffer = size_t{64} << 10;
 
 // Exit codes of the run; the negative ones reach the shell as 255, 254, 253 and 252.
 constexpr int kExitTrace = -1;
@@ -113,10 +109,9 @@ struct TraceCloser {
 // destructor has run, so the buffers must never be destroyed.
 struct StreamBuffers {
     char out[kStreamBuffer];
-    char bzm[kBzmBuffer];
 };
 
-int convert(const Options& o, StreamBuffers& buffers, Progress& progress, RunFigures& figures) {
+int convert(const Options& o, Progress& progress, RunFigures& figures) {
     // Writing would destroy the input before it is read, or the output would land on the trace (or the trace
     // on the output): nothing is opened for writing then.
     if (sameFile(o.input, o.output)) {
@@ -180,13 +175,12 @@ int convert(const Options& o, StreamBuffers& buffers, Progress& progress, RunFig
         reportReason("create", o.output, out.error());
         return kExitOutput;
     }
-    std::setvbuf(out.stream(), buffers.bzm, _IOFBF, kBzmBuffer);
     errno = 0;
-    const bool written = WriteBzm(out.stream(), &c.vertices, &c.planes, &c.strings, c.tree.get(), c.collisions.get(),
-                                  c.treeBytes);
+    const int64_t written = WriteBzm(out.sink(), &c.vertices, &c.planes, &c.strings, c.tree.get(),
+                                     c.collisions.get(), c.treeBytes);
     const int writeError = errno;
-    if (written && std::fseek(out.stream(), 0, SEEK_END) == 0) figures.bytes = std::ftell(out.stream());
-    if (!written) {
+    figures.bytes = written;
+    if (written < 0) {
         out.discard();
         std::printf("Error when writing '%s'.\n", o.output.c_str());
         reportReason("write", o.output, writeError);
@@ -245,7 +239,8 @@ int runConverter(int argc, char** argv) {
     } else {
         const Options& o = commandLine.options;
         const bool errTerminal = ::isatty(STDERR_FILENO) == 1;
-        run().out = o.quiet ? nullptr : stdout;
+        // A level written to standard output itself takes every byte there: the run's text would break it.
+        run().out = o.quiet || isStandardOutput(o.output) ? nullptr : stdout;
         if (o.threads > 0) setThreadCount(o.threads);
         // The pool's threads start while the input is read and parsed.
         startThreadsAhead();
@@ -253,7 +248,7 @@ int runConverter(int argc, char** argv) {
         RunFigures figures;
         {
             Progress progress(stderr, errTerminal && !o.quiet);
-            code = convert(o, buffers, progress, figures);
+            code = convert(o, progress, figures);
         }
         if (code == 0 && (errTerminal || o.summary)) {
             const BuildStats& stats = buildStats();

@@ -1,7 +1,9 @@
 // Temporary output beside the final path, renamed over it when complete.
 #include "driver/OutputFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <vector>
 
@@ -18,6 +20,8 @@ namespace fs = std::filesystem;
 
 // What fopen(path, "wb") gives a new file: everything the process's umask allows.
 constexpr mode_t kNewFileMode = 0666;
+// The links followed in a row before a path counts as a loop, as the kernel counts them.
+constexpr int kMaxLinkHops = 40;
 
 mode_t processUmask() {
     const mode_t mask = ::umask(0);
@@ -31,7 +35,47 @@ std::string folderOf(const std::string& path) {
     return parent.empty() ? std::string(".") : parent.string();
 }
 
+// Follows symbolic links from `path` to the path of the file they lead to, whether it exists or not; false with
+// errno ELOOP after as many links as the system itself follows.
+bool linkDestination(const std::string& path, std::string& destination) {
+    destination = path;
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        struct stat link {};
+        if (::lstat(destination.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
+        std::vector<char> text(static_cast<size_t>(link.st_size > 0 ? link.st_size : PATH_MAX) + 1);
+        const ssize_t n = ::readlink(destination.c_str(), text.data(), text.size());
+        // A link that changed between the two looks is read again.
+        if (n < 0 || static_cast<size_t>(n) >= text.size()) {
+            if (n < 0) return false;
+            continue;
+        }
+        const std::string to(text.data(), static_cast<size_t>(n));
+        destination = to.starts_with('/') ? to : folderOf(destination) + "/" + to;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// The temporary file's name pattern, beside `target`: ".NAME.XXXXXX", the name shortened so that it stays within
+// the longest name and the whole path within the longest path the system takes.
+std::string temporaryPattern(const std::string& target) {
+    const std::string folder = folderOf(target);
+    const std::string name = fs::path(target).filename().string();
+    constexpr size_t kAround = 1 + 7;  // the leading dot and ".XXXXXX"
+    size_t keep = std::min(name.size(), size_t{NAME_MAX} - kAround);
+    const size_t pathRoom = size_t{PATH_MAX} - 1 - folder.size() - 1;
+    keep = std::min(keep, pathRoom > kAround ? pathRoom - kAround : 0);
+    return folder + "/." + name.substr(0, keep) + ".XXXXXX";
+}
+
 }  // namespace
+
+bool isStandardOutput(const std::string& path) {
+    struct stat named {};
+    struct stat out {};
+    return ::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode) && ::fstat(STDOUT_FILENO, &out) == 0 &&
+           named.st_dev == out.st_dev && named.st_ino == out.st_ino;
+}
 
 OutputFile::~OutputFile() { discard(); }
 
@@ -43,25 +87,32 @@ bool OutputFile::open(const std::string& path) {
 
     struct stat existing {};
     const bool exists = ::stat(path.c_str(), &existing) == 0;
+    // A name the system cannot take fails here, not after the whole file has been written beside it.
+    if (!exists && errno == ENAMETOOLONG) {
+        error_ = errno;
+        return false;
+    }
     if (exists && !S_ISREG(existing.st_mode)) {
-        stream_ = std::fopen(path.c_str(), "wb+");
-        if (stream_ == nullptr) error_ = errno;
-        return stream_ != nullptr;
+        // Write-only, so that a pipe whose reader leaves fails the write; a pipe without a reader yet is waited
+        // for at the open, as a shell's redirection waits.
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, kNewFileMode);
+        if (fd_ < 0) error_ = errno;
+        sink_ = DescriptorSink(fd_);
+        return fd_ >= 0;
     }
     // A file that could not be opened for writing in place is not replaced either.
     if (exists && ::access(path.c_str(), W_OK) != 0) {
         error_ = errno;
         return false;
     }
-    // Replacing a symbolic link by the file would cut the link; the file it points to is replaced instead.
-    struct stat link {};
-    if (exists && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        std::error_code ec;
-        const fs::path resolved = fs::canonical(path, ec);
-        if (!ec) target_ = resolved.string();
+    // Replacing a symbolic link by the file would cut the link; the file it points to is replaced instead, or
+    // created when the link dangles.
+    if (!linkDestination(path, target_)) {
+        error_ = errno;
+        return false;
     }
 
-    std::string pattern = folderOf(target_) + "/." + fs::path(target_).filename().string() + ".XXXXXX";
+    std::string pattern = temporaryPattern(target_);
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
@@ -72,23 +123,23 @@ bool OutputFile::open(const std::string& path) {
     temporary_ = name.data();
     // The file gets the mode the old one had, or that of a newly created one.
     const mode_t mode = exists ? (existing.st_mode & 07777) : (kNewFileMode & ~processUmask());
-    // Write-only: the writer seeks back to patch two words, and a stream open for reading too reads a whole
-    // buffer of the file back in after each such seek.
-    if (::fchmod(fd, mode) != 0 || (stream_ = ::fdopen(fd, "wb")) == nullptr) {
+    if (::fchmod(fd, mode) != 0) {
         error_ = errno;
         ::close(fd);
         ::unlink(temporary_.c_str());
         temporary_.clear();
         return false;
     }
+    fd_ = fd;
+    sink_ = DescriptorSink(fd_);
     return true;
 }
 
 bool OutputFile::commit() {
-    if (stream_ == nullptr) return false;
-    const bool closed = std::fclose(stream_) == 0;
+    if (fd_ < 0) return false;
+    const bool closed = ::close(fd_) == 0;
     if (!closed) error_ = errno;
-    stream_ = nullptr;
+    fd_ = -1;
     if (temporary_.empty()) return closed;
     if (closed && std::rename(temporary_.c_str(), target_.c_str()) == 0) {
         temporary_.clear();
@@ -101,8 +152,8 @@ bool OutputFile::commit() {
 }
 
 void OutputFile::discard() {
-    if (stream_ != nullptr) std::fclose(stream_);
-    stream_ = nullptr;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();
 }

@@ -3,9 +3,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <string>
 
-#include "core/WholeFile.h"
+#include "output/RecordIO.h"
 
 namespace ase2bzm::dump {
 
@@ -22,14 +23,6 @@ std::string Reached(const std::vector<const Record*>& sorted, const Record& r) {
 }
 
 void Note(BzmFile& file, const std::string& text) { file.problems.push_back(Problem{false, text}); }
-
-std::vector<unsigned char> ReadBack(std::FILE* f) {
-    std::vector<unsigned char> bytes;
-    std::fflush(f);
-    std::rewind(f);
-    readRest(f, bytes);
-    return bytes;
-}
 
 }  // namespace
 
@@ -61,11 +54,7 @@ void CheckLayout(BzmFile& file) {
 }
 
 void CheckRoundTrip(BzmFile& file) {
-    std::FILE* f = std::tmpfile();
-    if (f == nullptr) {
-        Note(file, "round trip: no temporary file to write the trees to");
-        return;
-    }
+    ByteWriter f;
     // Pool positions are written as they were read: the pools' entries are numbered by position.
     const int treeSize = file.root ? file.root->TreeSize() : 0;
     const int32_t root = file.root ? file.root->Write(f, 4, nullptr, nullptr) : -1;
@@ -78,13 +67,7 @@ void CheckRoundTrip(BzmFile& file) {
             Note(file, "round trip: the collision root is written at PRIM offset " + std::to_string(at) +
                            ", but HAND holds " + std::to_string(file.collisionRoot));
     }
-    const bool failed = std::ferror(f) != 0;
-    const std::vector<unsigned char> written = ReadBack(f);
-    std::fclose(f);
-    if (failed) {
-        Note(file, "round trip: writing the trees to a temporary file failed");
-        return;
-    }
+    const std::span<const unsigned char> written(f.Data(), f.Size());
 
     const unsigned char* prim = file.PrimData();
     const size_t held = static_cast<size_t>(file.primSize) - 4;

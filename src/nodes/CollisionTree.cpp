@@ -29,8 +29,7 @@ std::unique_ptr<Node> BuildTree(const Collisions& collisions) {
 
 int64_t TreeSize(const Collisions& collisions) { return BuildTree(collisions)->TreeSize(); }
 
-int WriteTree(const Collisions& collisions, std::FILE* file, int at, ZertexList* vertices, ZertexList* planes) {
-    if (file == nullptr) return at;
+int WriteTree(const Collisions& collisions, ByteWriter& file, int at, ZertexList* vertices, ZertexList* planes) {
     return BuildTree(collisions)->Write(file, at, vertices, planes);
 }
 

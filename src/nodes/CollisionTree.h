@@ -2,11 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 
 namespace ase2bzm {
 
+class ByteWriter;
 class Collisions;
 class Node;
 class ZertexList;
@@ -15,7 +15,7 @@ class ZertexList;
 // each a Node4 of Node6 planes carrying their number in a Node10.
 std::unique_ptr<Node> BuildTree(const Collisions& collisions);
 int64_t TreeSize(const Collisions& collisions);
-// Writes the subtree at `at` and returns its root's offset; returns `at` when there is no stream.
-int WriteTree(const Collisions& collisions, std::FILE* file, int at, ZertexList* vertices, ZertexList* planes);
+// Writes the subtree at `at` and returns its root's offset.
+int WriteTree(const Collisions& collisions, ByteWriter& file, int at, ZertexList* vertices, ZertexList* planes);
 
 }  // namespace ase2bzm

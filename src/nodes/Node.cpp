@@ -57,7 +57,7 @@ int64_t Node::TreeSize() {
     return total;
 }
 
-int Node::Write(std::FILE* f, int at, ZertexList* vertices, ZertexList* planes) {
+int Node::Write(ByteWriter& f, int at, ZertexList* vertices, ZertexList* planes) {
     return TreeWriter(f, vertices, planes).Write(*this, at);
 }
 

@@ -10,6 +10,7 @@
 namespace ase2bzm {
 
 class ByteReader;
+class ByteWriter;
 class GStringList;
 class LineList;
 class ZertexList;
@@ -48,7 +49,7 @@ public:
     // Whole subtree. Reads are pre-order, writes post-order with each record at the running
     // offset; Write returns the offset of this node's own record.
     int Read(ByteReader& f, int base, int offset, GStringList* strings);
-    int Write(std::FILE* f, int at, ZertexList* vertices, ZertexList* planes);
+    int Write(ByteWriter& f, int at, ZertexList* vertices, ZertexList* planes);
     void Dump() { Dump(DumpStyle::Trace); }
     void Dump(DumpStyle style);
     // Makes every text of a material node in the subtree known to the table, children first.
@@ -69,7 +70,7 @@ public:
     virtual void ReadRecord(ByteReader& f, int base, int offset, GStringList* strings,
                             std::vector<ChildRef>& children) = 0;
     // Writes the node's own record; `childOffsets` holds one offset per child slot, -1 for an empty one.
-    virtual void WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList* vertices,
+    virtual void WriteRecord(ByteWriter& f, const int32_t* childOffsets, ZertexList* vertices,
                              ZertexList* planes) = 0;
     // Prints the node's own lines; returns how many of its child slots the dump goes on to.
     virtual int DumpOne(DumpStyle) { return 0; }

@@ -20,7 +20,7 @@ void Node10::ReadRecord(ByteReader& f, int base, int offset, GStringList*, std::
     size = Size();
 }
 
-void Node10::WriteRecord(std::FILE* f, const int32_t*, ZertexList*, ZertexList*) {
+void Node10::WriteRecord(ByteWriter& f, const int32_t*, ZertexList*, ZertexList*) {
     WriteInt(f, type);
     WriteInt(f, count);
     for (int32_t v : values) WriteInt(f, v);

@@ -30,7 +30,7 @@ void Node11::ReadRecord(ByteReader& f, int base, int offset, GStringList*, std::
     }
 }
 
-void Node11::WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList*, ZertexList*) {
+void Node11::WriteRecord(ByteWriter& f, const int32_t* childOffsets, ZertexList*, ZertexList*) {
     WriteInt(f, type);
     WriteInt(f, param1);
     WriteInt(f, param2);

@@ -25,7 +25,7 @@ public:
     std::unique_ptr<Node>* ChildSlot(int i) override { return &branches[static_cast<size_t>(i)].node; }
     void ReadRecord(ByteReader& f, int base, int offset, GStringList* strings,
                     std::vector<ChildRef>& children) override;
-    void WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) override;
+    void WriteRecord(ByteWriter& f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) override;
     // Only the full dump shows the table: the converter's own dump prints nothing for it.
     int DumpOne(DumpStyle style) override;
     void DumpBeforeChild(int i, DumpStyle style) override;

@@ -32,7 +32,7 @@ void Node4::ReadRecord(ByteReader& f, int base, int offset, GStringList*, std::v
     }
 }
 
-void Node4::WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList*, ZertexList*) {
+void Node4::WriteRecord(ByteWriter& f, const int32_t* childOffsets, ZertexList*, ZertexList*) {
     WriteInt(f, type);
     WriteInt(f, count);
     for (size_t i = 0; i < children.size(); ++i) {

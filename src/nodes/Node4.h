@@ -25,7 +25,7 @@ public:
     std::unique_ptr<Node>* ChildSlot(int i) override { return &children[static_cast<size_t>(i)].node; }
     void ReadRecord(ByteReader& f, int base, int offset, GStringList* strings,
                     std::vector<ChildRef>& refs) override;
-    void WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) override;
+    void WriteRecord(ByteWriter& f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) override;
     int DumpOne(DumpStyle style) override;
     void DumpBeforeChild(int i, DumpStyle style) override;
     const char* DumpInPlaceOfChild(int, DumpStyle) override { return "Null child\n"; }

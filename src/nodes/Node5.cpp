@@ -30,7 +30,7 @@ void Node5::ReadRecord(ByteReader& f, int base, int offset, GStringList* strings
     children.push_back(ChildRef{r, &a, false});
 }
 
-void Node5::WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList*, ZertexList*) {
+void Node5::WriteRecord(ByteWriter& f, const int32_t* childOffsets, ZertexList*, ZertexList*) {
     WriteInt(f, type);
     WriteInt(f, childOffsets[0]);
     WriteInt(f, kind);

@@ -34,7 +34,7 @@ public:
     std::unique_ptr<Node>* ChildSlot(int) override { return &a; }
     void ReadRecord(ByteReader& f, int base, int offset, GStringList* strings,
                     std::vector<ChildRef>& children) override;
-    void WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) override;
+    void WriteRecord(ByteWriter& f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) override;
     int DumpOne(DumpStyle style) override;
     // The node's own dump line, appended to `line`: what DumpOne prints.
     void AppendDump(TraceLine& line) const;

@@ -27,7 +27,7 @@ void PlaneNode::ReadRecord(ByteReader& f, int base, int offset, GStringList*, st
     }
 }
 
-void PlaneNode::WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList*, ZertexList* planes) {
+void PlaneNode::WriteRecord(ByteWriter& f, const int32_t* childOffsets, ZertexList*, ZertexList* planes) {
     WriteInt(f, type);
     WriteInt(f, WrittenIndex(planes, plane));
     for (int i = 0; i < count; ++i) WriteInt(f, childOffsets[i]);

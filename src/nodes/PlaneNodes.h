@@ -30,7 +30,7 @@ public:
     std::unique_ptr<Node>* ChildSlot(int i) override { return &Slot(i); }
     void ReadRecord(ByteReader& f, int base, int offset, GStringList* strings,
                     std::vector<ChildRef>& children) override;
-    void WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) override;
+    void WriteRecord(ByteWriter& f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) override;
     int DumpOne(DumpStyle style) override;
     const char* DumpInPlaceOfChild(int i, DumpStyle style) override;
     int RouteLines(LineList& lines, ZertexList* planes, std::array<LineList, 4>& branches) override;

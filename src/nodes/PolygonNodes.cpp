@@ -30,7 +30,7 @@ namespace {
 constexpr double kLargestTextureYStart = -1000000000.0;
 }  // namespace
 
-void PolygonNode::WriteRecord(std::FILE* f, const int32_t*, ZertexList* vertices, ZertexList*) {
+void PolygonNode::WriteRecord(ByteWriter& f, const int32_t*, ZertexList* vertices, ZertexList*) {
     // Texture y is mirrored inside the integer band that holds the polygon's largest y.
     double m = kLargestTextureYStart;
     for (const Corner& corner : corners)

@@ -28,7 +28,7 @@ public:
     void AddCorner(int vertex, int spare, int colour, int extra, double tx, double ty) override;
     void ReadRecord(ByteReader& f, int base, int offset, GStringList* strings,
                     std::vector<ChildRef>& children) override;
-    void WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) override;
+    void WriteRecord(ByteWriter& f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) override;
 
 protected:
     PolygonNode(int32_t typeCode, bool thirdColumn, bool takesCorners)

@@ -2,10 +2,12 @@
 #include "nodes/TreeWriter.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/Threads.h"
 #include "nodes/Node.h"
 #include "nodes/PostOrder.h"
+#include "output/RecordIO.h"
 
 namespace ase2bzm {
 
@@ -19,17 +21,16 @@ constexpr int64_t kBatchBytes = kPieceBytes * static_cast<int64_t>(kPiecesAtOnce
 // Writing a record word costs about as much as this many polygon classifications.
 constexpr size_t kWordWork = 8;
 
-// One piece: its records, and the room its bytes are formatted into, kept from batch to batch.
+// One piece: its records, and the bytes they are formatted into.
 struct Piece {
     size_t from = 0, to = 0;
-    std::vector<char> bytes;
-    bool ok = false;  // the bytes hold the piece's records
+    std::unique_ptr<ByteWriter> bytes;
 };
 
 }  // namespace
 
-TreeWriter::TreeWriter(std::FILE* f, ZertexList* vertices, ZertexList* planes)
-    : f_(f), vertices_(vertices), planes_(planes) {}
+TreeWriter::TreeWriter(ByteWriter& out, ZertexList* vertices, ZertexList* planes)
+    : out_(out), vertices_(vertices), planes_(planes) {}
 
 int TreeWriter::Write(Node& root, int at) {
     // On one thread pieces in memory would only add a copy: each record goes straight out.
@@ -45,7 +46,7 @@ int TreeWriter::Write(Node& root, int at) {
             where = at;
             at = where + n.Size();
             if (direct) {
-                n.WriteRecord(f_, finished.data() + first, vertices_, planes_);
+                n.WriteRecord(out_, finished.data() + first, vertices_, planes_);
             } else {
                 if (nodes_.empty()) at_.assign(1, where);
                 firstChild_.push_back(static_cast<uint32_t>(childAt_.size()));
@@ -63,8 +64,8 @@ int TreeWriter::Write(Node& root, int at) {
     return where;
 }
 
-void TreeWriter::WriteRecords(size_t from, size_t to, std::FILE* f) const {
-    for (size_t i = from; i < to; ++i) nodes_[i]->WriteRecord(f, childAt_.data() + firstChild_[i], vertices_, planes_);
+void TreeWriter::WriteRecords(size_t from, size_t to, ByteWriter& out) const {
+    for (size_t i = from; i < to; ++i) nodes_[i]->WriteRecord(out, childAt_.data() + firstChild_[i], vertices_, planes_);
 }
 
 void TreeWriter::WriteBatch() {
@@ -83,23 +84,11 @@ void TreeWriter::WriteBatch() {
         for (size_t k = first; k < last; ++k) {
             Piece& piece = pieces[k];
             const auto size = static_cast<size_t>(int64_t{at_[piece.to]} - at_[piece.from]);
-            // One byte more than the records: the memory stream ends what it holds with a zero.
-            piece.bytes.resize(size + 1);
-            std::FILE* memory = fmemopen(piece.bytes.data(), piece.bytes.size(), "w");
-            if (memory == nullptr) continue;
-            WriteRecords(piece.from, piece.to, memory);
-            // Records that did not come to their sizes are written again straight to the stream.
-            piece.ok = std::ferror(memory) == 0 && std::ftell(memory) == static_cast<long>(size);
-            piece.ok = std::fclose(memory) == 0 && piece.ok;
+            piece.bytes = std::make_unique<ByteWriter>(nullptr, size);
+            WriteRecords(piece.from, piece.to, *piece.bytes);
         }
     });
-    // A piece that could not be made in memory is written straight to the stream instead.
-    for (const Piece& piece : pieces) {
-        if (piece.ok)
-            fwrite_unlocked(piece.bytes.data(), 1, piece.bytes.size() - 1, f_);
-        else
-            WriteRecords(piece.from, piece.to, f_);
-    }
+    for (const Piece& piece : pieces) out_.Append(piece.bytes->Data(), piece.bytes->Size());
     nodes_.clear();
     at_.clear();
     firstChild_.clear();

@@ -1,12 +1,13 @@
 // Writes a node tree's records in post-order, batches of them formatted side by side.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 namespace ase2bzm {
 
+class ByteWriter;
 class Node;
 class ZertexList;
 
@@ -15,17 +16,17 @@ class ZertexList;
 // written in order, the same bytes as one record after another. Only a batch is held at a time.
 class TreeWriter {
 public:
-    TreeWriter(std::FILE* f, ZertexList* vertices, ZertexList* planes);
+    TreeWriter(ByteWriter& out, ZertexList* vertices, ZertexList* planes);
 
     // Writes the subtree's records from offset `at` on; returns the root record's offset. Write
-    // errors surface through ferror on the stream.
+    // errors stay with the writer.
     int Write(Node& root, int at);
 
 private:
     void WriteBatch();
-    void WriteRecords(size_t from, size_t to, std::FILE* f) const;
+    void WriteRecords(size_t from, size_t to, ByteWriter& out) const;
 
-    std::FILE* f_;
+    ByteWriter& out_;
     ZertexList* vertices_;
     ZertexList* planes_;
     // The batch: its records in post-order, where each starts (and one past the last), and the

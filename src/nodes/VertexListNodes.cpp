@@ -18,7 +18,7 @@ void Node815::ReadRecord(ByteReader& f, int base, int offset, GStringList*, std:
     size = Size();
 }
 
-void Node815::WriteRecord(std::FILE* f, const int32_t*, ZertexList* vertices, ZertexList*) {
+void Node815::WriteRecord(ByteWriter& f, const int32_t*, ZertexList* vertices, ZertexList*) {
     WriteInt(f, type);
     WriteInt(f, param);
     WriteInt(f, WrittenIndex(vertices, vertex1));
@@ -58,7 +58,7 @@ void VertexListNode::ReadRecord(ByteReader& f, int base, int offset, GStringList
     }
 }
 
-void VertexListNode::WriteRecord(std::FILE* f, const int32_t*, ZertexList* vertices, ZertexList*) {
+void VertexListNode::WriteRecord(ByteWriter& f, const int32_t*, ZertexList* vertices, ZertexList*) {
     WriteInt(f, type);
     WriteInt(f, param);
     WriteInt(f, items);

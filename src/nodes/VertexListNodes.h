@@ -17,7 +17,7 @@ public:
     int Size() override { return LayoutSize(); }
     void ReadRecord(ByteReader& f, int base, int offset, GStringList* strings,
                     std::vector<ChildRef>& children) override;
-    void WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) override;
+    void WriteRecord(ByteWriter& f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) override;
     // Only the full dump shows it: the converter's own dump prints nothing for it.
     int DumpOne(DumpStyle style) override;
 };
@@ -38,7 +38,7 @@ public:
     int Size() override { return LayoutSize(items); }
     void ReadRecord(ByteReader& f, int base, int offset, GStringList* strings,
                     std::vector<ChildRef>& children) override;
-    void WriteRecord(std::FILE* f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) override;
+    void WriteRecord(ByteWriter& f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) override;
     // Only the full dump shows it: the converter's own dump prints nothing for it.
     int DumpOne(DumpStyle style) override;
 

@@ -38,14 +38,13 @@ std::string_view GStringList::TextView(int id) const {
     return s ? std::string_view(s->text) : kMissingText;
 }
 
-void GStringList::Write(std::FILE* file) const {
-    if (file == nullptr) return;
+void GStringList::Write(ByteWriter& file) const {
     WriteInt(file, kTagSTRN);
     WriteInt(file, 0);
     int64_t size = DataSize();
     WriteInt(file, static_cast<int32_t>(size));
     for (const auto& e : entries_) {
-        for (char ch : e.text) WriteByte(file, static_cast<unsigned char>(ch));
+        file.Append(reinterpret_cast<const unsigned char*>(e.text.data()), e.text.size());
         WriteByte(file, 0);
     }
     WriteByte(file, 0x7F);

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -10,6 +9,8 @@
 #include <vector>
 
 namespace ase2bzm {
+
+class ByteWriter;
 
 struct GString {
     int32_t id;
@@ -29,7 +30,7 @@ public:
     std::string_view TextView(int id) const;
     static constexpr std::string_view kMissingText = "!Underbukser!\n";
     int64_t DataSize() const { return nextId_ + 1; }
-    void Write(std::FILE* file) const;
+    void Write(ByteWriter& file) const;
     int64_t SectionSize() const { return (12 + DataSize() + 3) / 4 * 4; }
 
     int count() const { return static_cast<int>(entries_.size()); }

@@ -1,44 +1,81 @@
-// Little-endian scalar record output and bounds-checked record input.
+// Little-endian record output through a chunk buffer, and bounds-checked record input.
 #include "output/RecordIO.h"
 
-#include <cstddef>
+#include <algorithm>
+#include <bit>
+#include <cerrno>
 #include <cstring>
+
+#include <unistd.h>
 
 #include "core/GeomHelpers.h"
 
 namespace ase2bzm {
 
-// A BZM stream is written by one thread only, in millions of four-byte pieces: they skip stdio's lock,
-// which cost more than the copy, and a library call each. While the stream's buffer has room for the word it
-// is stored there at once, as putc_unlocked does a byte (glibc's FILE shows its buffer pointers, and its own
-// inline putc uses them); otherwise it goes byte by byte through putc_unlocked. Errors still set the
-// stream's error flag.
-int WriteInt(std::FILE* file, int32_t value) {
-    const auto v = static_cast<uint32_t>(value);
-    const unsigned char bytes[4] = {static_cast<unsigned char>(v & 0xFF), static_cast<unsigned char>((v >> 8) & 0xFF),
-                                    static_cast<unsigned char>((v >> 16) & 0xFF), static_cast<unsigned char>(v >> 24)};
-#if defined(__GLIBC__)
-    if (file->_IO_write_end - file->_IO_write_ptr >= static_cast<std::ptrdiff_t>(sizeof bytes)) {
-        std::memcpy(file->_IO_write_ptr, bytes, sizeof bytes);
-        file->_IO_write_ptr += sizeof bytes;
-        return 1;
+bool MemorySink::Put(const unsigned char* data, size_t size) {
+    bytes.insert(bytes.end(), data, data + size);
+    return true;
+}
+
+bool DescriptorSink::Put(const unsigned char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        // A write that takes nothing would be tried for ever; the file can take no more.
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
     }
-#endif
-    bool ok = true;
-    for (const unsigned char byte : bytes) ok = putc_unlocked(byte, file) != EOF && ok;
-    return ok ? 1 : 0;
+    return true;
 }
 
-int WriteByte(std::FILE* file, int32_t value) {
-    return fputc_unlocked(static_cast<unsigned char>(value & 0xFF), file) == EOF ? 0 : 1;
+ByteWriter::ByteWriter(ByteSink* sink, size_t chunk) : sink_(sink), data_(chunk), room_(chunk) {}
+
+void ByteWriter::Hand(const unsigned char* data, size_t size) {
+    handed_ += static_cast<int64_t>(size);
+    // After a failure nothing more can follow in order: the bytes are counted and dropped.
+    if (error_ != 0 || size == 0) return;
+    errno = 0;
+    if (!sink_->Put(data, size)) error_ = errno != 0 ? errno : EIO;
 }
 
-int WriteFloat(std::FILE* file, double value) {
-    float f = roundToFloat(value);
-    int32_t bits;
-    std::memcpy(&bits, &f, 4);
-    return WriteInt(file, bits);
+void ByteWriter::MakeRoom(size_t size) {
+    if (sink_ != nullptr) {
+        Hand(data_.data(), used_);
+        used_ = 0;
+        if (room_ >= size) return;
+    }
+    room_ = std::max(room_ * 2, used_ + size);
+    data_.resize(room_);
 }
+
+void ByteWriter::Append(const unsigned char* data, size_t size) {
+    if (sink_ != nullptr && size >= room_) {
+        Hand(data_.data(), used_);
+        used_ = 0;
+        Hand(data, size);
+        return;
+    }
+    if (room_ - used_ < size) MakeRoom(size);
+    if (size > 0) std::memcpy(data_.data() + used_, data, size);
+    used_ += size;
+}
+
+bool ByteWriter::Flush() {
+    if (sink_ != nullptr) {
+        Hand(data_.data(), used_);
+        used_ = 0;
+    }
+    return Ok();
+}
+
+void WriteFloat(ByteWriter& out, double value) { out.PutWord(std::bit_cast<uint32_t>(roundToFloat(value))); }
 
 bool ByteReader::Seek(int64_t position) {
     if (position < 0 || position > Size()) {

@@ -124,8 +124,7 @@ int ZertexList::AddVertex(double x, double y, double z) { return Insert(byXYZ_, 
 
 int ZertexList::AddPlane(const Zertex& v) { return Insert(byWXYZ_, true, v.w, v.x, v.y, v.z); }
 
-void ZertexList::Write(std::FILE* file, int32_t tag) const {
-    if (file == nullptr) return;
+void ZertexList::Write(ByteWriter& file, int32_t tag) const {
     WriteInt(file, tag);
     WriteInt(file, 0);
     WriteInt(file, 16 * Count());

@@ -1,13 +1,15 @@
 // The vertex pool and the plane pool: entries in insertion order, found by exact value.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "output/Zertex.h"
 
 namespace ase2bzm {
+
+class ByteWriter;
 
 class ZertexList {
 public:
@@ -21,7 +23,7 @@ public:
     int Find(const Zertex& z) const;
     int AddVertex(double x, double y, double z);
     int AddPlane(const Zertex& z);
-    void Write(std::FILE* file, int32_t tag) const;
+    void Write(ByteWriter& file, int32_t tag) const;
     int64_t SectionSize() const { return 16 * static_cast<int64_t>(Count()) + 12; }
 
 private:

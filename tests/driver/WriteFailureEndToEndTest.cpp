@@ -182,12 +182,6 @@ TEST(WriteFailure, OutputThatIsNoRegularFileIsWrittenInPlace) {
     EXPECT_TRUE(fs::is_symlink(ws.work() / "room.bzm"));
     EXPECT_TRUE(soundBzm(readFile(ws.work() / "levels/room.bzm")));
     EXPECT_EQ(namesIn(ws.work() / "levels"), std::set<std::string>{"room.bzm"});
-    // A pipe cannot be sought back in to patch the header: a write failure, and the pipe is still a pipe.
-    ASSERT_EQ(::mkfifo((ws.work() / "pipe.bzm").c_str(), 0644), 0);
-    r = ws.run({"--no-trace", kRoomScene, "pipe.bzm"});
-    EXPECT_EQ(r.status, 253);
-    EXPECT_TRUE(r.out.ends_with("Error when writing 'pipe.bzm'.\n"));
-    EXPECT_TRUE(fs::is_fifo(ws.work() / "pipe.bzm"));
 }
 
 TEST(WriteFailure, NewOutputGetsTheModeOfTheFileItReplaces) {

@@ -6,7 +6,7 @@
 #include "nodes/CollisionTree.h"
 #include "output/Coll.h"
 #include "output/ZertexList.h"
-#include "support/Bytes.h"
+#include "support/WrittenBytes.h"
 
 namespace ase2bzm {
 namespace {
@@ -48,7 +48,7 @@ TEST(Collisions, OneVolumeOnePlaneWrittenAtHundred) {
     ASSERT_EQ(collisions.At(0).At(0).plane, 2);
 
     int root = -1;
-    auto bytes = bytesWritten([&](std::FILE* f) { root = WriteTree(collisions, f, 100, &vertices, &planes); });
+    auto bytes = bytesWritten([&](ByteWriter& f) { root = WriteTree(collisions, f, 100, &vertices, &planes); });
     EXPECT_EQ(root, 136);
     EXPECT_EQ(wordsOf(bytes), W({16, 1, 77,    // Node10 at 100
                                  6, 2, 100,    // Node6 at 112
@@ -69,21 +69,13 @@ TEST(Collisions, EqualPlanesAndAnEmptyVolumeLayout) {
 
     EXPECT_EQ(TreeSize(collisions), 88);
     int root = -1;
-    auto bytes = bytesWritten([&](std::FILE* f) { root = WriteTree(collisions, f, 4, &vertices, &planes); });
+    auto bytes = bytesWritten([&](ByteWriter& f) { root = WriteTree(collisions, f, 4, &vertices, &planes); });
     EXPECT_EQ(root, 76);  // 4 + 88 - (8 + 4 * 2)
     EXPECT_EQ(wordsOf(bytes), W({16, 1, 10, 6, 0, 4,      // plane 10 at 4, its Node6 at 16
                                  16, 1, 11, 6, 0, 28,     // plane 11 at 28, its Node6 at 40
                                  4, 2, 16, 40,            // first volume at 52
                                  4, 0,                    // empty volume at 68
                                  4, 2, 52, 68}));         // root at 76
-}
-
-TEST(Collisions, WriteTreeWithoutStreamReturnsTheOffsetGiven) {
-    Collisions collisions;
-    addVolumes(collisions, {2});
-    ZertexList vertices, planes;
-    collisions.AddPlanes(&planes);
-    EXPECT_EQ(WriteTree(collisions, nullptr, 321, &vertices, &planes), 321);
 }
 
 }  // namespace

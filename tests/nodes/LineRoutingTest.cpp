@@ -49,7 +49,7 @@ public:
 
     int Size() override { return 0; }
     void ReadRecord(ByteReader&, int, int, GStringList*, std::vector<ChildRef>&) override {}
-    void WriteRecord(std::FILE*, const int32_t*, ZertexList*, ZertexList*) override {}
+    void WriteRecord(ByteWriter&, const int32_t*, ZertexList*, ZertexList*) override {}
     int RouteLines(LineList& list, ZertexList*, std::array<LineList, 4>&) override {
         ++calls;
         for (int i = 0; i < list.Count(); ++i) {

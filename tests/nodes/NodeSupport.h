@@ -7,7 +7,7 @@
 #include "nodes/Node10.h"
 #include "nodes/PlaneNodes.h"
 #include "output/RecordIO.h"
-#include "support/Bytes.h"
+#include "support/WrittenBytes.h"
 
 namespace ase2bzm::test {
 
@@ -19,8 +19,8 @@ struct WrittenTree {
 // Pads the file with `at` bytes so that file positions and record offsets coincide.
 inline WrittenTree writeTree(Node& node, int at, ZertexList* vertices = nullptr, ZertexList* planes = nullptr) {
     WrittenTree out;
-    out.bytes = bytesWritten([&](std::FILE* f) {
-        for (int i = 0; i < at; ++i) std::fputc(0xEE, f);
+    out.bytes = bytesWritten([&](ByteWriter& f) {
+        for (int i = 0; i < at; ++i) WriteByte(f, 0xEE);
         out.root = node.Write(f, at, vertices, planes);
     });
     return out;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "support/Bytes.h"
+#include "support/WrittenBytes.h"
 #include "output/GStringList.h"
 
 namespace ase2bzm {
@@ -13,7 +13,7 @@ using test::Bytes;
 using test::bytesWritten;
 
 Bytes strn(const GStringList& table) {
-    return bytesWritten([&](std::FILE* f) { table.Write(f); });
+    return bytesWritten([&](ByteWriter& f) { table.Write(f); });
 }
 
 Bytes header(int32_t size) {

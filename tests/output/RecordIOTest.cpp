@@ -1,13 +1,21 @@
-// Tests of the scalar record writers, the bounds-checked reader and the numeric helpers.
+// Tests of the record writer and its sinks, the bounds-checked reader and the numeric helpers.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/GeomHelpers.h"
 #include "output/RecordIO.h"
-#include "support/Bytes.h"
+#include "support/WrittenBytes.h"
 
 namespace ase2bzm {
 namespace {
@@ -27,34 +35,105 @@ TEST(WriteScalars, IntegersGoOutLeastSignificantByteFirst) {
         {std::numeric_limits<int32_t>::min(), "00 00 00 80"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(hexOf(bytesWritten([&](std::FILE* f) { WriteInt(f, c.value); })), c.bytes) << c.value;
+        EXPECT_EQ(hexOf(bytesWritten([&](ByteWriter& f) { WriteInt(f, c.value); })), c.bytes) << c.value;
     }
 }
 
-// Words go into the stream's buffer whole while it has room and byte by byte across its end: with a buffer of
-// 6 bytes, a word after a byte straddles the first flush and the next ones fall at every offset of the buffer.
-TEST(WriteScalars, WordsAcrossTheStreamBufferKeepTheirBytesInOrder) {
-    char buffer[6];
-    const Bytes bytes = bytesWritten([&](std::FILE* f) {
-        std::setvbuf(f, buffer, _IOFBF, sizeof buffer);
-        WriteByte(f, 0xAA);
-        for (int32_t i = 1; i <= 4; ++i) WriteInt(f, 0x01020300 + i);
-        WriteByte(f, 0xBB);
-    });
-    EXPECT_EQ(hexOf(bytes), "AA 01 03 02 01 02 03 02 01 03 03 02 01 04 03 02 01 BB");
+// A sink that keeps every hand-over apart, and fails from the one numbered `failAt` on.
+struct PieceSink : ByteSink {
+    std::vector<Bytes> pieces;
+    size_t failAt = SIZE_MAX;
+    bool Put(const unsigned char* data, size_t size) override {
+        if (pieces.size() >= failAt) {
+            errno = ENOSPC;
+            return false;
+        }
+        pieces.emplace_back(data, data + size);
+        return true;
+    }
+    Bytes all() const {
+        Bytes out;
+        for (const Bytes& p : pieces) out.insert(out.end(), p.begin(), p.end());
+        return out;
+    }
+};
+
+// With a chunk of 6 bytes, a word after a byte straddles the first hand-over and the next ones fall at every
+// offset of the chunk; a block of a chunk or more goes on whole, behind what was held.
+TEST(ByteWriter, ChunksKeepTheBytesInOrderAndLargeBlocksGoOnWhole) {
+    PieceSink sink;
+    ByteWriter out(&sink, 6);
+    WriteByte(out, 0xAA);
+    for (int32_t i = 1; i <= 4; ++i) WriteInt(out, 0x01020300 + i);
+    WriteByte(out, 0xBB);
+    const Bytes block = {1, 2, 3, 4, 5, 6, 7};
+    out.Append(block.data(), block.size());
+    out.Append(block.data(), 2);
+    EXPECT_EQ(out.Written(), 18 + 7 + 2);
+    EXPECT_TRUE(out.Flush());
+    EXPECT_EQ(hexOf(sink.all()), "AA 01 03 02 01 02 03 02 01 03 03 02 01 04 03 02 01 BB 01 02 03 04 05 06 07 01 02");
+    for (const Bytes& piece : sink.pieces) EXPECT_TRUE(piece.size() <= 6 || piece == block) << hexOf(piece);
+    EXPECT_TRUE(std::find(sink.pieces.begin(), sink.pieces.end(), block) != sink.pieces.end());
+    EXPECT_EQ(sink.pieces.back(), (Bytes{1, 2}));
 }
 
-// A word that cannot reach the file is reported, and the stream's error flag is set.
-TEST(WriteScalars, FailedWriteIsReportedAndFlagged) {
-    std::FILE* full = std::fopen("/dev/full", "wb");
-    if (full == nullptr) GTEST_SKIP() << "no /dev/full";
-    char buffer[6];
-    std::setvbuf(full, buffer, _IOFBF, sizeof buffer);
-    int written = 0;
-    for (int i = 0; i < 4; ++i) written += WriteInt(full, i);
-    EXPECT_LT(written, 4);  // the buffer holds one word; the second's flush fails
-    EXPECT_NE(std::ferror(full), 0);
-    std::fclose(full);
+// Without a sink nothing is handed on: the buffer grows past its first room and holds everything.
+TEST(ByteWriter, WithoutASinkEverythingStaysHeld) {
+    ByteWriter out(nullptr, 3);
+    for (int32_t i = 0; i < 5; ++i) WriteInt(out, i);
+    const Bytes block(10, 0x55);
+    out.Append(block.data(), block.size());
+    EXPECT_TRUE(out.Flush());
+    ASSERT_EQ(out.Size(), 30u);
+    EXPECT_EQ(out.Written(), 30);
+    const Bytes held(out.Data(), out.Data() + out.Size());
+    EXPECT_EQ(test::wordsOf(held), (std::vector<uint32_t>{0, 1, 2, 3, 4, 0x55555555, 0x55555555, 0xDEADBEEF}));
+}
+
+// The first failed hand-over decides: its errno is kept, nothing after it reaches the sink, and the count
+// of bytes put goes on, so a caller can still compare it with its plan.
+TEST(ByteWriter, AFailedHandOverIsKeptAndNothingFollowsIt) {
+    PieceSink sink;
+    sink.failAt = 1;
+    ByteWriter out(&sink, 4);
+    for (int32_t i = 0; i < 4; ++i) WriteInt(out, i);
+    EXPECT_FALSE(out.Ok());
+    EXPECT_EQ(out.Error(), ENOSPC);
+    sink.failAt = SIZE_MAX;  // a sink that recovers gets nothing more: the bytes would be out of order
+    WriteInt(out, 9);
+    EXPECT_FALSE(out.Flush());
+    EXPECT_EQ(out.Written(), 20);
+    EXPECT_EQ(sink.pieces, (std::vector<Bytes>{Bytes{0, 0, 0, 0}}));
+}
+
+// A descriptor sink writes everything through a pipe, in order, and names the reason a file refuses bytes.
+TEST(DescriptorSink, WritesThroughAPipeAndReportsAFullDevice) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    Bytes sent(3 * ByteWriter::kChunkBytes + 5);
+    for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<unsigned char>(i * 7 + i / 251);
+    std::thread writer([&] {
+        DescriptorSink sink(ends[1]);
+        ByteWriter out(&sink);
+        for (unsigned char b : sent) WriteByte(out, b);
+        EXPECT_TRUE(out.Flush());
+        ::close(ends[1]);
+    });
+    Bytes received;
+    unsigned char buffer[4096];
+    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) received.insert(received.end(), buffer, buffer + n);
+    writer.join();
+    ::close(ends[0]);
+    EXPECT_TRUE(received == sent);
+
+    const int full = ::open("/dev/full", O_WRONLY);
+    if (full < 0) GTEST_SKIP() << "no /dev/full";
+    DescriptorSink sink(full);
+    ByteWriter out(&sink, 8);
+    for (int32_t i = 0; i < 4; ++i) WriteInt(out, i);
+    EXPECT_FALSE(out.Flush());
+    EXPECT_EQ(out.Error(), ENOSPC);
+    ::close(full);
 }
 
 TEST(WriteScalars, TagLettersAppearReversedInTheFile) {
@@ -66,7 +145,7 @@ TEST(WriteScalars, TagLettersAppearReversedInTheFile) {
         {kTagSTRN, "NRTS"}, {kTagPRIM, "MIRP"}, {kTagHAND, "DNAH"},
     };
     for (const Case& c : cases) {
-        Bytes b = bytesWritten([&](std::FILE* f) { WriteInt(f, c.tag); });
+        Bytes b = bytesWritten([&](ByteWriter& f) { WriteInt(f, c.tag); });
         EXPECT_EQ(std::string(b.begin(), b.end()), c.inFile);
     }
     EXPECT_EQ(kTagPRIM, 0x5052494D);
@@ -74,9 +153,9 @@ TEST(WriteScalars, TagLettersAppearReversedInTheFile) {
 }
 
 TEST(WriteScalars, ByteKeepsOnlyTheLowEightBits) {
-    EXPECT_EQ(hexOf(bytesWritten([](std::FILE* f) { WriteByte(f, 0x17F); })), "7F");
-    EXPECT_EQ(hexOf(bytesWritten([](std::FILE* f) { WriteByte(f, -1); })), "FF");
-    EXPECT_EQ(hexOf(bytesWritten([](std::FILE* f) {
+    EXPECT_EQ(hexOf(bytesWritten([](ByteWriter& f) { WriteByte(f, 0x17F); })), "7F");
+    EXPECT_EQ(hexOf(bytesWritten([](ByteWriter& f) { WriteByte(f, -1); })), "FF");
+    EXPECT_EQ(hexOf(bytesWritten([](ByteWriter& f) {
                   WriteByte(f, 0x20);
                   WriteByte(f, 0);
               })),
@@ -98,7 +177,7 @@ TEST(WriteScalars, FloatIsTheNearestSinglePrecisionValue) {
         {-4.0, "00 00 80 C0"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(hexOf(bytesWritten([&](std::FILE* f) { WriteFloat(f, c.value); })), c.bytes) << c.value;
+        EXPECT_EQ(hexOf(bytesWritten([&](ByteWriter& f) { WriteFloat(f, c.value); })), c.bytes) << c.value;
     }
 }
 

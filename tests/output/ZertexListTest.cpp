@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "support/Bytes.h"
+#include "support/WrittenBytes.h"
 #include "output/RecordIO.h"
 #include "output/ZertexList.h"
 
@@ -24,7 +24,7 @@ const double kInf = std::numeric_limits<double>::infinity();
 const double kTiny = std::numeric_limits<double>::denorm_min();
 
 std::vector<uint32_t> section(const ZertexList& pool, int32_t tag) {
-    return wordsOf(bytesWritten([&](std::FILE* f) { pool.Write(f, tag); }));
+    return wordsOf(bytesWritten([&](ByteWriter& f) { pool.Write(f, tag); }));
 }
 
 TEST(ZertexList, EmptyPoolWritesTwelveByteSection) {

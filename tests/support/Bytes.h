@@ -1,4 +1,4 @@
-// Test helpers for bytes: float bit patterns, little-endian words in and out of buffers, and what a writer writes.
+// Test helpers for bytes: float bit patterns, little-endian words in and out of buffers.
 #pragma once
 
 #include <bit>
@@ -11,20 +11,6 @@
 namespace ase2bzm::test {
 
 using Bytes = std::vector<unsigned char>;
-
-// Runs `write` on a fresh temporary file and returns everything it wrote.
-template <class Fn>
-Bytes bytesWritten(Fn&& write) {
-    std::FILE* f = std::tmpfile();
-    write(f);
-    std::fflush(f);
-    std::rewind(f);
-    Bytes bytes;
-    int ch;
-    while ((ch = std::fgetc(f)) != EOF) bytes.push_back(static_cast<unsigned char>(ch));
-    std::fclose(f);
-    return bytes;
-}
 
 // The bit pattern of a float, so that expected records can mix integer and float words.
 inline uint32_t fw(float value) { return std::bit_cast<uint32_t>(value); }

@@ -1,7 +1,8 @@
-// Lays out the BZM file and patches the root offset and the file size once the data is written.
-#include "driver/BzmWriter.h"
+// Lays out the BZM file and writes it front to back, the root offsets and the file size worked out beforehand.
+#include "convert/BzmWriter.h"
 
 #include <cerrno>
+#include <memory>
 
 #include "nodes/CollisionTree.h"
 #include "nodes/Node.h"
@@ -13,8 +14,6 @@
 namespace ase2bzm {
 
 namespace {
-constexpr int32_t kSizePlaceholder = static_cast<int32_t>(0xFDECFDECu);
-constexpr int32_t kRootPlaceholder = static_cast<int32_t>(0xABCDABCDu);
 constexpr int64_t kHeaderBytes = 12;         // BZM4, version, size
 constexpr int64_t kSectionHeaderBytes = 12;  // tag, 0, data size
 constexpr int64_t kRootWordBytes = 4;        // the PRIM data's root offset
@@ -40,45 +39,53 @@ BzmLayout PlanBzm(const ZertexList* vertices, const ZertexList* planes, GStringL
     return layout;
 }
 
-bool WriteBzm(std::FILE* out, ZertexList* vertices, ZertexList* planes, GStringList* strings, Node* root,
-              Collisions* collisions, int64_t treeBytes) {
+int64_t WriteBzm(ByteSink& sink, ZertexList* vertices, ZertexList* planes, GStringList* strings, Node* root,
+                 Collisions* collisions, int64_t treeBytes) {
     const BzmLayout layout = PlanBzm(vertices, planes, strings, root, collisions, treeBytes);
     if (!layout.Fits()) {
         errno = EFBIG;
-        return false;
+        return -1;
     }
-    // Within a fitting layout every offset and size below is at most kMaxBzmBytes.
+    // Within a fitting layout every offset and size below is at most kMaxBzmBytes. Records go in post-order,
+    // so each tree's root is its last record.
     const auto treeSize = static_cast<int32_t>(layout.treeSize);
     const auto collisionSize = static_cast<int32_t>(layout.collisionSize);
+    const int32_t rootOffset = root ? kRootWordBytes + treeSize - root->Size() : -1;
+    std::unique_ptr<Node> collisionTree = layout.hasVolumes ? BuildTree(*collisions) : nullptr;
+    const int32_t collisionRoot = collisionTree ? kRootWordBytes + treeSize + collisionSize - collisionTree->Size() : 0;
+
+    ByteWriter out(&sink);
     WriteInt(out, kTagBZM4);
     WriteInt(out, 1);
-    WriteInt(out, kSizePlaceholder);
+    WriteInt(out, static_cast<int32_t>(layout.FileSize() - kHeaderBytes));
     vertices->Write(out, kTagXYZS);
     planes->Write(out, kTagPLAN);
     strings->Write(out);
 
     WriteInt(out, kTagPRIM);
     WriteInt(out, 0);
-    WriteInt(out, treeSize + 4 + collisionSize);
-    const int64_t rootWordAt = kHeaderBytes + layout.vertexSection + layout.planeSection + layout.stringSection +
-                               kSectionHeaderBytes;
-    WriteInt(out, kRootPlaceholder);
-    const int rootOffset = root ? root->Write(out, 4, vertices, planes) : -1;
-    if (layout.hasVolumes) {
-        int collisionRoot = WriteTree(*collisions, out, treeSize + 4, vertices, planes);
+    WriteInt(out, treeSize + kRootWordBytes + collisionSize);
+    WriteInt(out, rootOffset);
+    // What the records come to is checked against the plan: the words above, already written, took it on trust.
+    bool asPlanned = !root || root->Write(out, kRootWordBytes, vertices, planes) == rootOffset;
+    if (collisionTree) {
+        asPlanned = collisionTree->Write(out, kRootWordBytes + treeSize, vertices, planes) == collisionRoot && asPlanned;
         WriteInt(out, kTagHAND);
         WriteInt(out, 0);
         WriteInt(out, kHandDataSize);
         WriteInt(out, layout.collisionId);
         WriteInt(out, collisionRoot);
     }
-    bool ok = std::ferror(out) == 0;
-    ok = std::fseek(out, static_cast<long>(rootWordAt), SEEK_SET) == 0 && ok;
-    WriteInt(out, rootOffset);
-    ok = std::fseek(out, 8, SEEK_SET) == 0 && ok;
-    WriteInt(out, static_cast<int32_t>(layout.FileSize() - kHeaderBytes));
-    ok = std::fflush(out) == 0 && ok;
-    return ok && std::ferror(out) == 0;
+    asPlanned = out.Written() == layout.FileSize() && asPlanned;
+    if (!out.Flush()) {
+        errno = out.Error();
+        return -1;
+    }
+    if (!asPlanned) {
+        errno = EIO;
+        return -1;
+    }
+    return out.Written();
 }
 
 }  // namespace ase2bzm

@@ -1,11 +1,11 @@
-// Lays out the BZM file: header, pools, string table, PRIM with both trees, HAND, and the fix-ups.
+// Lays out and writes the BZM file: header, pools, string table, PRIM with both trees, and HAND.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
 namespace ase2bzm {
 
+class ByteSink;
 class ZertexList;
 class GStringList;
 class Node;
@@ -35,9 +35,10 @@ struct BzmLayout {
 BzmLayout PlanBzm(const ZertexList* vertices, const ZertexList* planes, GStringList* strings, Node* root,
                   const Collisions* collisions, int64_t treeBytes = -1);
 
-// Writes the whole file to an open stream; returns false when any write, seek or flush failed, or (with errno
-// EFBIG, nothing written) when the file would not fit the 32-bit sizes and offsets it holds.
-bool WriteBzm(std::FILE* out, ZertexList* vertices, ZertexList* planes, GStringList* strings, Node* root,
-              Collisions* collisions, int64_t treeBytes = -1);
+// Writes the whole file to the sink in one pass from its first byte to its last, every size and offset known
+// before it is written: a pipe takes the same bytes as a file. Returns the file's size, or -1 with errno set when
+// a write failed or (EFBIG, nothing written) when the file would not fit the 32-bit sizes and offsets it holds.
+int64_t WriteBzm(ByteSink& out, ZertexList* vertices, ZertexList* planes, GStringList* strings, Node* root,
+                 Collisions* collisions, int64_t treeBytes = -1);
 
 }  // namespace ase2bzm

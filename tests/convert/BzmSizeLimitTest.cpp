@@ -1,14 +1,14 @@
 // A BZM file past 2^31 - 1 bytes cannot hold its own sizes and offsets: the writer refuses it before writing.
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "driver/BzmWriter.h"
+#include "convert/BzmWriter.h"
 #include "nodes/Node.h"
 #include "output/GStringList.h"
+#include "output/RecordIO.h"
 #include "output/ZertexList.h"
 
 namespace ase2bzm {
@@ -20,7 +20,7 @@ public:
     explicit SizedTree(int size) : size_(size) {}
     int Size() override { return size_; }
     void ReadRecord(ByteReader&, int, int, GStringList*, std::vector<ChildRef>&) override {}
-    void WriteRecord(std::FILE*, const int32_t*, ZertexList*, ZertexList*) override { written = true; }
+    void WriteRecord(ByteWriter&, const int32_t*, ZertexList*, ZertexList*) override { written = true; }
     bool written = false;
 
 private:
@@ -38,20 +38,18 @@ TEST(BzmSizeLimit, OneByteOverTheLimitIsRefusedBeforeAnyWrite) {
         ZertexList planes;
         GStringList strings;
         SizedTree tree(static_cast<int>(INT32_MAX - kBytesAroundTree + over));
-        std::FILE* out = std::tmpfile();
-        ASSERT_NE(out, nullptr);
+        MemorySink out;
         errno = 0;
-        const bool ok = WriteBzm(out, &vertices, &planes, &strings, &tree, nullptr);
+        const int64_t written = WriteBzm(out, &vertices, &planes, &strings, &tree, nullptr);
         if (over == 0) {
             // Exactly at the limit the layout goes ahead (the fake tree itself writes nothing).
             EXPECT_TRUE(tree.written);
         } else {
-            EXPECT_FALSE(ok);
+            EXPECT_EQ(written, -1);
             EXPECT_EQ(errno, EFBIG);
             EXPECT_FALSE(tree.written);
-            EXPECT_EQ(std::ftell(out), 0L);
+            EXPECT_TRUE(out.bytes.empty());
         }
-        std::fclose(out);
     }
 }
 

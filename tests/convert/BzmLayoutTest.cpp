@@ -1,28 +1,29 @@
 // The file layout's byte counts: what the writer puts down, and the size limit decided before writing.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "driver/BzmWriter.h"
+#include "convert/BzmWriter.h"
 #include "nodes/Node4.h"
 #include "output/Coll.h"
 #include "output/GStringList.h"
+#include "output/RecordIO.h"
 #include "output/ZertexList.h"
 #include "support/Bytes.h"
 
 namespace ase2bzm {
 namespace {
 
-using test::bytesWritten;
 using test::wordsOf;
 
 // A record that only claims a size: enough to measure a tree far larger than memory could hold.
 struct SizedNode : Node {
     int Size() override { return INT32_MAX; }
     void ReadRecord(ByteReader&, int, int, GStringList*, std::vector<ChildRef>&) override {}
-    void WriteRecord(std::FILE*, const int32_t*, ZertexList*, ZertexList*) override {}
+    void WriteRecord(ByteWriter&, const int32_t*, ZertexList*, ZertexList*) override {}
 };
 
 TEST(BzmLayout, WrittenBytesAndSizeWordMatchThePlan) {
@@ -33,10 +34,9 @@ TEST(BzmLayout, WrittenBytesAndSizeWordMatchThePlan) {
         GStringList strings;
         const BzmLayout layout = PlanBzm(&vertices, &planes, &strings, nullptr, nullptr);
         EXPECT_EQ(layout.FileSize(), 68);
-        bool ok = false;
-        const test::Bytes bytes = bytesWritten(
-            [&](std::FILE* f) { ok = WriteBzm(f, &vertices, &planes, &strings, nullptr, nullptr); });
-        EXPECT_TRUE(ok);
+        MemorySink sink;
+        EXPECT_EQ(WriteBzm(sink, &vertices, &planes, &strings, nullptr, nullptr), 68);
+        const test::Bytes& bytes = sink.bytes;
         EXPECT_EQ(bytes.size(), 68u);
         EXPECT_EQ(wordsOf(bytes)[2], 56u);  // the size word counts what follows the file header
     }
@@ -53,8 +53,9 @@ TEST(BzmLayout, WrittenBytesAndSizeWordMatchThePlan) {
         EXPECT_EQ(layout.collisionId, 0);
         EXPECT_EQ(layout.collisionSize, 48);
         EXPECT_EQ(layout.FileSize(), 12 + 12 + 28 + 24 + 12 + 4 + 48 + 20);
-        const test::Bytes bytes = bytesWritten(
-            [&](std::FILE* f) { WriteBzm(f, &vertices, &planes, &strings, nullptr, &collisions); });
+        MemorySink sink;
+        EXPECT_EQ(WriteBzm(sink, &vertices, &planes, &strings, nullptr, &collisions), layout.FileSize());
+        const test::Bytes& bytes = sink.bytes;
         EXPECT_EQ(static_cast<int64_t>(bytes.size()), layout.FileSize());
         EXPECT_EQ(wordsOf(bytes)[2], static_cast<uint32_t>(layout.FileSize() - 12));
     }
@@ -87,6 +88,29 @@ TEST(BzmLayout, FilesPastTheLargestSignedWordDoNotFit) {
         layout.hasVolumes = c.hasVolumes;
         EXPECT_EQ(layout.FileSize(), c.size) << c.what;
         EXPECT_EQ(layout.Fits(), c.size <= INT32_MAX) << c.what;
+    }
+}
+
+// The root offset is written before the tree, worked out from the planned sizes: an empty group of 8 bytes right
+// behind the root word sits at PRIM offset 4. A tree that does not come to the bytes it was planned at fails the
+// write instead of leaving a file whose offsets point beside its records.
+TEST(BzmLayout, RootOffsetComesFromThePlanAndTheTreeMustKeepToIt) {
+    ZertexList vertices, planes;
+    GStringList strings;
+    Node4 root;
+    MemorySink sink;
+    EXPECT_EQ(WriteBzm(sink, &vertices, &planes, &strings, &root, nullptr, 8), 76);
+    const std::vector<uint32_t> words = wordsOf(sink.bytes);
+    ASSERT_EQ(words.size(), 19u);
+    EXPECT_EQ(words[2], 64u);                                             // the size word
+    EXPECT_EQ(std::vector<uint32_t>(words.begin() + 13, words.end()),  // PRIM: header, root word, the group
+              (std::vector<uint32_t>{0x5052494D, 0, 12, 4, 4, 0}));
+
+    for (const int64_t planned : {int64_t{4}, int64_t{12}}) {
+        MemorySink wrong;
+        errno = 0;
+        EXPECT_EQ(WriteBzm(wrong, &vertices, &planes, &strings, &root, nullptr, planned), -1) << planned;
+        EXPECT_EQ(errno, EIO) << planned;
     }
 }
 
