@@ -161,6 +161,7 @@ void BSPNode::build(int32_t parentInFront, int32_t parentOnFront, int32_t parent
     add(stats.pending, count());
     buildSubtree(BuildStep{this, {parentInFront, parentOnFront, parentOnBack, parentInBack}, nullptr, 1}, 0,
                  cupboard);
+    stats.done.store(true, std::memory_order_relaxed);
     // Blocks kept for held traces are not needed past the build; the conversion's memory comes after it. Nor is
     // the spill file: it goes while the conversion runs.
     if (run().traceStore != nullptr) {
@@ -184,7 +185,7 @@ void buildSubtree(const BuildStep& first, int nesting, const Cupboard* cupboard)
         BuildStep pairFront{}, pairBack{};
         add(stats.nodes, 1);
         raiseTo(stats.depth, step.depth);
-        add(stats.pending, -node.count());
+        const int64_t own = node.count();
         node.polys.dump();
         node.chooseSplitter();
         node.sortPolys(cupboard);
@@ -199,9 +200,9 @@ void buildSubtree(const BuildStep& first, int nesting, const Cupboard* cupboard)
             addCopies(*node.leftover, node.onfront.get(), cupboard);
             addCopies(*node.leftover, node.onback.get(), cupboard);
             add(stats.stalls, 1);
+            add(stats.pending, -own);
             add(stats.placed, node.leftover->count());
         } else {
-            add(stats.placed, int64_t{counts[1]} + counts[2]);
             const bool front = node.infront && node.infront->count() >= 1;
             const bool back = node.inback && node.inback->count() >= 1;
             // The two children share nothing but the parent's list, which both only read. Scoring is
@@ -216,8 +217,9 @@ void buildSubtree(const BuildStep& first, int nesting, const Cupboard* cupboard)
             }
             const BuildStep frontStep{node.infront.get(), counts, "BSP'ing infront.\n", step.depth + 1};
             const BuildStep backStep{node.inback.get(), counts, "BSP'ing inback.\n", step.depth + 1};
-            if (back) add(stats.pending, backCount);
-            if (front) add(stats.pending, frontCount);
+            // Pending first: a reader between the two sees a share a little low, never one that runs ahead.
+            add(stats.pending, frontCount + backCount - own);
+            add(stats.placed, int64_t{counts[1]} + counts[2]);
             const int pairPolys = subtreePolys.load(std::memory_order_relaxed);
             pair = front && back && frontCount >= pairPolys && backCount >= pairPolys && nesting < kSubtreeNesting &&
                    pairsAllowed(nesting, std::max(frontCount, backCount));

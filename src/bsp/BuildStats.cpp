@@ -7,6 +7,20 @@ void BuildStats::reset() {
     for (std::atomic<int64_t>* counter : {&input, &placed, &pending, &nodes, &stalls, &splits})
         counter->store(0, std::memory_order_relaxed);
     depth.store(0, std::memory_order_relaxed);
+    done.store(false, std::memory_order_relaxed);
+}
+
+BuildCounts BuildStats::read() const {
+    BuildCounts counts;
+    counts.input = input.load(std::memory_order_relaxed);
+    counts.placed = placed.load(std::memory_order_relaxed);
+    counts.pending = pending.load(std::memory_order_relaxed);
+    counts.nodes = nodes.load(std::memory_order_relaxed);
+    counts.stalls = stalls.load(std::memory_order_relaxed);
+    counts.splits = splits.load(std::memory_order_relaxed);
+    counts.depth = depth.load(std::memory_order_relaxed);
+    counts.done = done.load(std::memory_order_relaxed);
+    return counts;
 }
 
 BuildStats& buildStats() {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <regex>
@@ -112,9 +113,9 @@ TEST(Terminal, LiveProgressAndSummaryOnlyOnAStandardErrorTerminal) {
     Workspace ws;
     const auto started = std::chrono::steady_clock::now();
     StalledRun run(ws, {}, Sink::Capture, Sink::Terminal);
-    // Held in the build, the progress line shows the phase and a bar with the rate.
+    // Held in the build, the progress line shows the phase, a bar and the nodes built.
     EXPECT_TRUE(run.child().waitForTerminal("ase2bzm: building the tree [", kWaitSeconds)) << run.child().terminal();
-    EXPECT_TRUE(run.child().waitForTerminal("polygons/s", kWaitSeconds));
+    EXPECT_TRUE(run.child().waitForTerminal(" nodes", kWaitSeconds));
     EXPECT_TRUE(run.child().running());
     // Several redraws, which must keep to 10 a second.
     const auto redraws = [](const std::string& shown) {
@@ -130,7 +131,7 @@ TEST(Terminal, LiveProgressAndSummaryOnlyOnAStandardErrorTerminal) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const std::string& shown = run.child().terminal();
 
-    const std::regex redraw("\rase2bzm: [a-z ]+( \\[[#.]{30}\\] +[0-9]+%  [0-9]+ polygons/s)?\x1b\\[K");
+    const std::regex redraw("\rase2bzm: [a-z ]+( \\[[#.]+\\] +[0-9]+%  [0-9]+ nodes( +[0-9]+ polygons)?)?  [0-9]+\\.[0-9] s\x1b\\[K");
     const auto draws = std::distance(std::sregex_iterator(shown.begin(), shown.end(), redraw), std::sregex_iterator());
     EXPECT_GE(draws, 3);
     EXPECT_LE(draws, static_cast<long>(seconds * 10) + 1);
@@ -149,6 +150,77 @@ TEST(Terminal, LiveProgressAndSummaryOnlyOnAStandardErrorTerminal) {
     const RunResult reference = plain.run({"--no-trace", "scene.ase", "out.bzm"});
     EXPECT_EQ(run.child().out(), reference.out);
     EXPECT_EQ(readFile(ws.work() / "out.bzm"), readFile(plain.work() / "out.bzm"));
+}
+
+// The redraws of the live progress line in what a terminal showed: the text between a carriage return and the
+// clearing of the rest of the row, when it names the program; the erasures and the summary are left out.
+std::vector<std::string> progressRedraws(const std::string& shown) {
+    std::vector<std::string> redraws;
+    for (size_t at = shown.find("\rase2bzm: "); at != std::string::npos; at = shown.find("\rase2bzm: ", at + 1)) {
+        const size_t end = shown.find("\x1b[K", at);
+        redraws.push_back(shown.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1));
+    }
+    return redraws;
+}
+
+// A soup whose triangles cross each other everywhere, converted on one thread on terminals of two widths: every
+// redraw fits in the row (no stale rows left by wrapping), the phases come in order and the bar never goes back.
+TEST(Terminal, ProgressFitsTheTerminalAndNeverGoesBack) {
+    const std::vector<std::string> phases = {"reading", "building the tree", "converting", "writing"};
+    Workspace ws;
+    ws.put("soup.ase", crossingSoup(5000));
+    for (const unsigned short columns : {80, 50}) {
+        SCOPED_TRACE(columns);
+        ChildProcess child({{ASE2BZM_EXE, "--no-trace", "-j", "1", "soup.ase", "out.bzm"}, ws.work(),
+                            {Sink::Capture, ""}, {Sink::Terminal, ""}, -1, columns});
+        ASSERT_EQ(child.finish(), 0);
+        const std::vector<std::string> redraws = progressRedraws(child.terminal());
+        ASSERT_GE(redraws.size(), 5u) << "the run is too short to show the progress line";
+        size_t phase = 0;
+        double share = 0;
+        bool built = false;
+        for (size_t i = 0; i < redraws.size(); ++i) {
+            const std::string& line = redraws[i];
+            SCOPED_TRACE(line);
+            EXPECT_LT(line.size(), columns);
+            EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+            size_t now = phases.size();
+            for (size_t k = 0; k < phases.size(); ++k)
+                if (line.starts_with("ase2bzm: " + phases[k])) now = k;
+            ASSERT_LT(now, phases.size()) << "no phase";
+            EXPECT_GE(now, phase) << "the phase went back";
+            phase = now;
+            built = built || now >= 2;
+            // The bar's share, by its filled part, and the percentage beside it.
+            std::smatch bar;
+            if (std::regex_search(line, bar, std::regex("\\[(#*)(\\.*)\\]"))) {
+                const double filled = static_cast<double>(bar[1].length()) / static_cast<double>(bar[1].length() + bar[2].length());
+                EXPECT_GE(filled, share - 1e-9) << "the bar went back";
+                share = std::max(share, filled);
+            }
+            // Ten redraws take at least a second: by then the line has changed.
+            if (i >= 10) {
+                EXPECT_NE(line, redraws[i - 10]) << "the line did not move for a second";
+            }
+        }
+        EXPECT_TRUE(built) << "no redraw after the build";
+        EXPECT_NE(child.terminal().find("\r\x1b[Kout.bzm: 5000 faces -> "), std::string::npos) << "no summary";
+    }
+}
+
+// Standard output and standard error on one terminal: the progress line would land between the lines of the
+// trace, so none is drawn; the summary comes at the end.
+TEST(Terminal, NoProgressWhenStandardOutputSharesTheTerminal) {
+    Workspace ws;
+    ws.put("soup.ase", crossingSoup(600));
+    ChildProcess child({{ASE2BZM_EXE, "--no-trace", "-j", "1", "soup.ase", "out.bzm"}, ws.work(),
+                        {Sink::Terminal, ""}, {Sink::Terminal, ""}, -1});
+    ASSERT_EQ(child.finish(), 0);
+    const std::string& shown = child.terminal();
+    EXPECT_EQ(shown.find('\r'), std::string::npos);
+    EXPECT_EQ(shown.find("\x1b["), std::string::npos);
+    EXPECT_TRUE(shown.starts_with("...end PolyList creation \n")) << shown.substr(0, 200);
+    EXPECT_NE(shown.find("\nout.bzm: 600 faces -> "), std::string::npos);
 }
 
 TEST(Terminal, QuietOnATerminalDrawsNoProgressButSummarises) {

@@ -22,7 +22,6 @@ namespace ase2bzm::test {
 
 namespace {
 
-constexpr unsigned short kTerminalColumns = 100;
 constexpr unsigned short kTerminalRows = 30;
 
 [[noreturn]] void fail(const std::string& what) {
@@ -84,7 +83,7 @@ ChildProcess::ChildProcess(const ChildSetup& setup) {
     if (setup.out.sink == Sink::Terminal || setup.err.sink == Sink::Terminal) {
         termios raw{};
         ::cfmakeraw(&raw);  // bytes pass unchanged: no "\n" to "\r\n", no echo
-        winsize size{kTerminalRows, kTerminalColumns, 0, 0};
+        winsize size{kTerminalRows, setup.columns, 0, 0};
         if (::openpty(&master_, &slave, nullptr, &raw, &size) != 0) fail("openpty");
         ::fcntl(master_, F_SETFD, FD_CLOEXEC);
     }

@@ -30,6 +30,7 @@ struct ChildSetup {
     StreamTarget err;
     // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored so writes fail with EFBIG; -1 for the limit the tests started with
     long long fileSizeLimit = -1;
+    unsigned short columns = 100;  // the pseudo-terminal's width
 };
 
 class ChildProcess {
