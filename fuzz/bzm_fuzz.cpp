@@ -8,6 +8,7 @@
 #include "dump/BzmCheck.h"
 #include "dump/BzmDump.h"
 #include "dump/BzmFile.h"
+#include "dump/HtmlView.h"
 #include "dump/JsonStats.h"
 #include "dump/Level.h"
 #include "dump/ObjExport.h"
@@ -30,6 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<std::string> notes;
         ase2bzm::dump::ExportObj(file, level, "fuzz.mtl", notes);
         ase2bzm::dump::SvgPlan(file, level, ase2bzm::dump::PlanView::kFront, notes);
+        // No texture folder: the fuzzer reads no files of its own.
+        ase2bzm::dump::HtmlView(file, level, ase2bzm::dump::HtmlOptions{false, "", ase2bzm::dump::ColourBy::kLeaf}, notes);
         ase2bzm::dump::TreeView(file, level, ase2bzm::dump::kTreeDepthAll);
         ase2bzm::dump::JsonStats(file, level);
     }

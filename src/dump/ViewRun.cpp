@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "dump/BzmTool.h"
+#include "dump/HtmlView.h"
 #include "dump/JsonStats.h"
 #include "dump/Level.h"
 #include "dump/ObjExport.h"
@@ -15,7 +16,8 @@ namespace ase2bzm::dump {
 
 int ParseViewOption(int argc, char** argv, int& i, ViewRequest& request, std::string& error) {
     const std::string arg = argv[i];
-    const bool takesValue = arg == "--obj" || arg == "--svg" || arg == "--view" || arg == "--depth";
+    const bool takesValue = arg == "--obj" || arg == "--svg" || arg == "--html" || arg == "--textures" ||
+                            arg == "--view" || arg == "--depth" || arg == "--color-by";
     if (arg == "--tree") {
         request.tree = true;
         return 1;
@@ -30,12 +32,31 @@ int ParseViewOption(int argc, char** argv, int& i, ViewRequest& request, std::st
         return -1;
     }
     const std::string value = argv[++i];
-    if (arg == "--obj" || arg == "--svg") {
+    if (arg == "--obj" || arg == "--svg" || arg == "--html") {
         if (value.empty()) {
             error = "option '" + arg + "' needs a file name";
             return -1;
         }
-        (arg == "--obj" ? request.objPath : request.svgPath) = value;
+        (arg == "--obj" ? request.objPath : arg == "--svg" ? request.svgPath : request.htmlPath) = value;
+    } else if (arg == "--textures") {
+        if (value.empty()) {
+            error = "option '--textures' needs a folder";
+            return -1;
+        }
+        request.texturesDir = value;
+        request.texturesGiven = true;
+    } else if (arg == "--color-by") {
+        if (value == "texture") {
+            request.colourBy = ColourBy::kTexture;
+        } else if (value == "depth") {
+            request.colourBy = ColourBy::kDepth;
+        } else if (value == "leaf") {
+            request.colourBy = ColourBy::kLeaf;
+        } else {
+            error = "--color-by takes texture, depth or leaf, not '" + value + "'";
+            return -1;
+        }
+        request.colourByGiven = true;
     } else if (arg == "--view") {
         if (value == "top") {
             request.view = PlanView::kTop;
@@ -70,6 +91,14 @@ std::string ViewRequestError(const ViewRequest& request, bool check) {
     if (!request.objPath.empty() && request.objPath == request.svgPath) return "--obj and --svg name the same file";
     if (!request.objPath.empty() && MtlPathFor(request.objPath) == request.svgPath)
         return "--svg names the material library of --obj";
+    if (request.texturesGiven && request.htmlPath.empty()) return "--textures needs --html";
+    if (request.colourByGiven && request.htmlPath.empty()) return "--color-by needs --html";
+    if (!request.htmlPath.empty()) {
+        if (request.htmlPath == request.svgPath) return "--svg and --html name the same file";
+        if (request.htmlPath == request.objPath) return "--obj and --html name the same file";
+        if (!request.objPath.empty() && MtlPathFor(request.objPath) == request.htmlPath)
+            return "--html names the material library of --obj";
+    }
     return "";
 }
 
@@ -85,6 +114,10 @@ int RunViews(const BzmFile& file, const ViewRequest& request, std::FILE* out, st
         files.Add(mtlPath, std::move(obj.mtl));
     }
     if (!request.svgPath.empty()) files.Add(request.svgPath, SvgPlan(file, level, request.view, notes));
+    if (!request.htmlPath.empty()) {
+        const HtmlOptions options{request.texturesGiven, request.texturesDir, request.colourBy};
+        files.Add(request.htmlPath, HtmlView(file, level, options, notes));
+    }
     // The views share the volumes and records they leave out: each is named once.
     std::vector<std::string> seen;
     for (const std::string& note : notes) {

@@ -9,16 +9,22 @@
 namespace ase2bzm::dump {
 
 enum class PlanView { kTop, kFront, kSide };
+// What the polygons of the plan and of the 3D view are coloured by.
+enum class ColourBy { kTexture, kDepth, kLeaf };
 
 struct ViewRequest {
-    std::string objPath, svgPath;
+    std::string objPath, svgPath, htmlPath;
+    std::string texturesDir;  // --textures: pictures for the 3D view
+    bool texturesGiven = false;
+    ColourBy colourBy = ColourBy::kTexture;
+    bool colourByGiven = false;
     PlanView view = PlanView::kTop;
     bool viewGiven = false;
     bool tree = false, json = false;
     int depth = -1;  // -1: the whole tree
     bool depthGiven = false;
 
-    bool Any() const { return tree || json || !objPath.empty() || !svgPath.empty(); }
+    bool Any() const { return tree || json || !objPath.empty() || !svgPath.empty() || !htmlPath.empty(); }
 };
 
 // Takes the view option at argv[i] with its value, advancing i past the value. Returns 1 when it took

@@ -11,7 +11,8 @@ using Bytes = std::vector<unsigned char>;
 
 using ViewFailure = ViewTest;
 
-const char* const kViews[] = {"--obj v.obj", "--svg v.svg", "--tree", "--json", "--obj v.obj --svg v.svg --json"};
+const char* const kViews[] = {"--obj v.obj", "--svg v.svg", "--tree", "--json", "--obj v.obj --svg v.svg --json",
+                              "--html v.html", "--html v.html --textures . --color-by leaf"};
 
 TEST_F(ViewFailure, DamagedFileIsRefusedWithOneLineAndNoFiles) {
     const Bytes whole = ViewLevel().Bytes();
