@@ -1,6 +1,8 @@
 // The flat keyword scan: each keyword acts on the parser state earlier keywords left behind.
 #include "ase/AseParser.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -26,9 +28,61 @@ namespace {
 
 bool finitePoint(float x, float y, float z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 
+// Named in the warning when no keyword of the scan was found.
+constexpr const char* kFormatName = "ASE";
+// *SCENE and the *SCENE_... keywords inside its block.
+constexpr std::string_view kSceneBlock = "SCENE";
+// The labels a face line ends with; without them the line reads its neighbour's words in their place.
+constexpr std::string_view kSmoothingLabel = "*MESH_SMOOTHING";
+constexpr std::string_view kMaterialIdLabel = "*MESH_MTLID";
+// A declared count is held here as its digits come: far above any record count a file can hold, and the
+// value stays within 64 bits.
+constexpr int64_t kCountCap = int64_t{1} << 48;
+
+bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// The text on the rest of the current line, the line feed left out; nothing is consumed.
+std::string_view restOfLine(const AseInput& in) {
+    const std::string_view rest = in.rest();
+    return rest.substr(0, rest.find('\n'));
+}
+
+// The count a *MESH_NUM... line declares, from that line alone, or none when it holds no number. The line is
+// then skipped whole as every such line is, so reading the count changes nothing that follows.
+std::optional<int64_t> declaredCount(std::string_view line) {
+    size_t i = 0;
+    while (i < line.size() && !isTokenByte(static_cast<unsigned char>(line[i]))) ++i;
+    if (i == line.size() || !isDigit(line[i])) return std::nullopt;
+    int64_t value = 0;
+    for (; i < line.size() && isDigit(line[i]); ++i) value = std::min(value * 10 + (line[i] - '0'), kCountCap);
+    return value;
+}
+
+// An object's name as a *NODE_NAME line gives it: its text characters, without quotes or trailing spaces.
+std::string nodeName(std::string_view line) {
+    size_t i = 0;
+    while (i < line.size() && !isTokenByte(static_cast<unsigned char>(line[i]))) ++i;
+    std::string name;
+    for (; i < line.size(); ++i) {
+        const unsigned char ch = static_cast<unsigned char>(line[i]);
+        if (ch < 0x20 || ch > 0x7F) break;
+        if (ch != '"') name += static_cast<char>(ch);
+    }
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return name;
+}
+
 // What the scan does for a keyword; Other for every word it drops with the rest of its line.
 enum class Keyword : uint8_t {
     Other,
+    // Keywords that only name or count what follows: read for the warnings, skipped with their line.
+    NodeName,
+    MeshNumVertex,
+    MeshNumFaces,
+    MeshNumTVertex,
+    MeshNumTVFaces,
+    // Known keywords without an action.
+    Listed,
     SceneAmbientStatic,
     MaterialCount,
     NumSubMtls,
@@ -69,6 +123,7 @@ Keyword classify(std::string_view word) {
         case 9:
             if (word == "MESH_FACE") return Keyword::MeshFace;
             if (word == "LINECOLOR") return Keyword::LineColor;
+            if (word == "NODE_NAME") return Keyword::NodeName;
             break;
         case 10:
             if (word == "NUMSUBMTLS") return Keyword::NumSubMtls;
@@ -87,14 +142,19 @@ Keyword classify(std::string_view word) {
             break;
         case 13:
             if (word == "DISPLAY_CLASS") return Keyword::DisplayClass;
+            if (word == "MESH_NUMFACES") return Keyword::MeshNumFaces;
             break;
         case 14:
             if (word == "MATERIAL_COUNT") return Keyword::MaterialCount;
+            if (word == "MESH_NUMVERTEX") return Keyword::MeshNumVertex;
             break;
         case 15:
             if (word == "MESH_FACENORMAL") return Keyword::MeshFaceNormal;
             if (word == "WIREFRAME_COLOR") return Keyword::WireframeColor;
             if (word == "COLLISION_PLANE") return Keyword::CollisionPlane;
+            if (word == "MESH_NUMTVERTEX") return Keyword::MeshNumTVertex;
+            if (word == "MESH_NUMTVFACES") return Keyword::MeshNumTVFaces;
+            if (word == "MESH_NUMCVERTEX") return Keyword::Listed;
             break;
         case 16:
             if (word == "MATERIAL_DIFFUSE") return Keyword::MaterialDiffuse;
@@ -105,6 +165,7 @@ Keyword classify(std::string_view word) {
             if (word == "COLLISION_VOLUMES") return Keyword::CollisionVolumes;
             if (word == "SHAPE_VERTEXCOUNT") return Keyword::ShapeVertexCount;
             if (word == "SHAPE_VERTEX_KNOT") return Keyword::ShapeVertexKnot;
+            if (word == "MESH_VERTEXNORMAL") return Keyword::Listed;
             break;
         case 19:
             if (word == "SHAPE_VERTEX_INTERP") return Keyword::ShapeVertexInterp;
@@ -135,6 +196,8 @@ public:
             }
         }
         noteVolumeLeftOut();
+        noteObjectCounts();
+        if (!recognised_) out_.leftOut.notAScene = kFormatName;
         out_.scene->applyTextureFaces();
         out_.polyList->createFromScene(*out_.scene, &out_.leftOut);
     }
@@ -192,17 +255,77 @@ private:
             skipWord(in_);
             scanInt(in_);
         }
-        skipWord(in_);
+        const bool smoothingLabelled = scanKeyword(in_) == kSmoothingLabel;
         face.smoothing = scanInt(in_);
         // A face in several smoothing groups lists them as 1,2,...; only the first is kept.
         while (in_.peek() == ',') {
             in_.get();
             scanInt(in_);
         }
-        skipWord(in_);
+        const bool materialLabelled = scanKeyword(in_) == kMaterialIdLabel;
         face.materialId = scanInt(in_);
         face.displayClass = displayClass_;
-        if (mesh_) mesh_->addFace(face);
+        if (mesh_) {
+            mesh_->addFace(face);
+            if (!smoothingLabelled || !materialLabelled) ++object_.unlabelledFaces;
+        } else {
+            ++out_.leftOut.facesWithoutObject;
+        }
+    }
+
+    // Compares the current object's records with the counts it declared, once the object is complete.
+    void noteObjectCounts() {
+        if (!mesh_) return;
+        const std::array<int64_t, 4> read = {
+            static_cast<int64_t>(mesh_->faces.size()), static_cast<int64_t>(mesh_->vertices.size()),
+            static_cast<int64_t>(mesh_->tvertices.size()), static_cast<int64_t>(mesh_->tfaces.size())};
+        for (size_t kind = 0; kind < read.size(); ++kind) {
+            const std::optional<int64_t> declared = object_.declared[kind];
+            if (!declared || *declared == read[kind]) continue;
+            CountMismatch m{.object = objectNumber_,
+                            .name = object_.name,
+                            .records = static_cast<MeshRecord>(kind),
+                            .declared = *declared,
+                            .read = read[kind],
+                            .hint = {}};
+            // A face line without its two last labels reads the next face line's keyword and number in their
+            // place, and the rest of that line is lost: the likely cause of faces missing.
+            if (m.records == MeshRecord::Faces && m.read < m.declared && object_.unlabelledFaces > 0)
+                m.hint = "its face lines lack *MESH_SMOOTHING or *MESH_MTLID, and each took the next face for them";
+            out_.leftOut.counts.push_back(std::move(m));
+        }
+    }
+
+    void addTVertex(const TVertex& t) {
+        if (!mesh_) {
+            ++out_.leftOut.textureVerticesWithoutObject;
+            return;
+        }
+        mesh_->addTVertex(t);
+        if (!finitePoint(t.u, t.v, t.w)) ++out_.leftOut.textureVerticesNotFinite;
+    }
+
+    void addTFace(const TFace& t) {
+        if (mesh_)
+            mesh_->addTFace(t);
+        else
+            ++out_.leftOut.textureFacesWithoutObject;
+    }
+
+    // Every declaration counts records still to come for the current object, so a second one (a further
+    // mapping channel, another frame of the mesh) adds to the first.
+    void declare(MeshRecord records) {
+        if (mesh_) {
+            if (const std::optional<int64_t> count = declaredCount(restOfLine(in_))) {
+                std::optional<int64_t>& declared = object_.declared[static_cast<size_t>(records)];
+                declared = std::min(declared.value_or(0) + *count, kCountCap);
+            }
+        }
+        skipLine(in_);
+    }
+
+    void noteColour(float r, float g, float b) {
+        if (!finitePoint(r, g, b)) ++out_.leftOut.coloursNotFinite;
     }
 
     // A volume still waiting for its declared planes when the next one begins or the input ends.
@@ -237,10 +360,46 @@ private:
     int32_t planesRemaining_ = 0;
     int32_t volumeDeclared_ = 0;
     int64_t volumeNumber_ = 0;
+    // What the current object says of itself, for the warnings; its records are counted by the object.
+    struct ObjectNotes {
+        std::string name;
+        bool named = false;  // the first *NODE_NAME names it; later ones belong to its parts and to other objects
+        std::array<std::optional<int64_t>, 4> declared{};  // by MeshRecord
+        int64_t unlabelledFaces = 0;
+    };
+    ObjectNotes object_;
+    int64_t objectNumber_ = 0;
+    bool recognised_ = false;  // some keyword of the scan was found
 };
 
 void Parser::keyword(std::string_view word) {
-    switch (classify(word)) {
+    const Keyword kind = classify(word);
+    // The scene block that opens every export counts too: a scene exported empty is a scene.
+    if (!recognised_ && ((kind != Keyword::Other && kind != Keyword::NodeName) || word.starts_with(kSceneBlock)))
+        recognised_ = true;
+    switch (kind) {
+        case Keyword::NodeName:
+            if (mesh_ && !object_.named) {
+                object_.name = nodeName(restOfLine(in_));
+                object_.named = true;
+            }
+            skipLine(in_);
+            break;
+        case Keyword::MeshNumVertex:
+            declare(MeshRecord::Vertices);
+            break;
+        case Keyword::MeshNumFaces:
+            declare(MeshRecord::Faces);
+            break;
+        case Keyword::MeshNumTVertex:
+            declare(MeshRecord::TextureVertices);
+            break;
+        case Keyword::MeshNumTVFaces:
+            declare(MeshRecord::TextureFaces);
+            break;
+        case Keyword::Listed:
+            skipLine(in_);
+            break;
         case Keyword::SceneAmbientStatic:
             scanFloat(in_);
             scanFloat(in_);
@@ -263,7 +422,10 @@ void Parser::keyword(std::string_view word) {
             float r = scanFloat(in_);
             float g = scanFloat(in_);
             float b = scanFloat(in_);
-            if (materialOpen_) material_.setColour(r, g, b);
+            if (materialOpen_) {
+                material_.setColour(r, g, b);
+                noteColour(r, g, b);
+            }
             skipLine(in_);
             break;
         }
@@ -286,7 +448,10 @@ void Parser::keyword(std::string_view word) {
                 ++subMaterialCounter_;
             }
             skipLine(in_);
+            noteObjectCounts();
             mesh_ = &out_.scene->add(GeomObject{});
+            object_ = ObjectNotes{};
+            ++objectNumber_;
             faceMapCounter_ = 0;
             faceMapVertexCounter_ = 0;
             break;
@@ -296,7 +461,10 @@ void Parser::keyword(std::string_view word) {
             } else {
                 // A braced list reads its fields in the order written, whether or not a mesh takes the record.
                 const Vertex v{.index = scanInt(in_), .x = scanFloat(in_), .y = scanFloat(in_), .z = scanFloat(in_)};
-                if (mesh_) mesh_->addVertex(v);
+                if (mesh_)
+                    mesh_->addVertex(v);
+                else
+                    ++out_.leftOut.verticesWithoutObject;
             }
             break;
         case Keyword::MeshFace:
@@ -304,17 +472,17 @@ void Parser::keyword(std::string_view word) {
             break;
         case Keyword::MeshTVert: {
             const TVertex t{.index = scanInt(in_), .u = scanFloat(in_), .v = scanFloat(in_), .w = scanFloat(in_)};
-            if (mesh_) mesh_->addTVertex(t);
+            addTVertex(t);
             break;
         }
         case Keyword::MeshTFace: {
             const TFace t{.index = scanInt(in_), .a = scanInt(in_), .b = scanInt(in_), .c = scanInt(in_)};
-            if (mesh_) mesh_->addTFace(t);
+            addTFace(t);
             break;
         }
         case Keyword::MeshFaceMap: {
             const int32_t first = faceMapVertexCounter_;
-            if (mesh_) mesh_->addTFace(TFace{.index = faceMapCounter_, .a = first, .b = first + 1, .c = first + 2});
+            addTFace(TFace{.index = faceMapCounter_, .a = first, .b = first + 1, .c = first + 2});
             ++faceMapCounter_;
             skipLine(in_);
             break;
@@ -324,7 +492,7 @@ void Parser::keyword(std::string_view word) {
                 .index = faceMapVertexCounter_, .u = scanFloat(in_), .v = scanFloat(in_), .w = scanFloat(in_)};
             ++faceMapVertexCounter_;
             skipLine(in_);
-            if (mesh_) mesh_->addTVertex(t);
+            addTVertex(t);
             break;
         }
         case Keyword::MeshFaceNormal: {
@@ -344,6 +512,7 @@ void Parser::keyword(std::string_view word) {
             lineGreen_ = scanFloat(in_);
             lineBlue_ = scanFloat(in_);
             if (mesh_) mesh_->setColour(lineRed_, lineGreen_, lineBlue_);
+            noteColour(lineRed_, lineGreen_, lineBlue_);
             skipLine(in_);
             break;
         case Keyword::LineObject:
@@ -354,6 +523,7 @@ void Parser::keyword(std::string_view word) {
             lineRed_ = scanFloat(in_);
             lineGreen_ = scanFloat(in_);
             lineBlue_ = scanFloat(in_);
+            noteColour(lineRed_, lineGreen_, lineBlue_);
             skipLine(in_);
             break;
         case Keyword::DisplayClass:
@@ -377,7 +547,12 @@ void Parser::keyword(std::string_view word) {
             float d = scanFloat(in_);
             skipLine(in_);
             planesRemaining_ = static_cast<int32_t>(static_cast<uint32_t>(planesRemaining_) - 1u);
-            if (volume_) volume_->Add(VolumePlane{.a = a, .b = b, .c = c, .d = d, .number = number});
+            if (volume_) {
+                volume_->Add(VolumePlane{.a = a, .b = b, .c = c, .d = d, .number = number});
+                if (!finitePoint(a, b, c) || !std::isfinite(d)) ++out_.leftOut.planesNotFinite;
+            } else {
+                ++out_.leftOut.planesWithoutVolume;
+            }
             // Planes beyond the announced count join the volume already handed over.
             if (planesRemaining_ <= 0 && pendingVolume_) {
                 volume_ = &out_.collisions->Add(std::move(*pendingVolume_));
@@ -396,8 +571,7 @@ void Parser::keyword(std::string_view word) {
             readPoint(true);
             break;
         case Keyword::Other:
-            // MESH_NUMVERTEX, MESH_NUMFACES, MESH_NUMTVERTEX, MESH_NUMTVFACES, MESH_NUMCVERTEX,
-            // MESH_VERTEXNORMAL and every unknown word: the rest of the line is dropped.
+            // Every unknown word: the rest of the line is dropped.
             skipLine(in_);
             break;
     }

@@ -40,6 +40,7 @@ constexpr int kExitTrace = -1;
 constexpr int kExitInput = -2;
 constexpr int kExitOutput = -3;
 constexpr int kExitStdout = -4;
+constexpr int kExitStrict = -5;
 
 // The reason of a failure, on standard error; the message on standard output keeps its own wording.
 void reportReason(const char* action, const std::string& path, int error) {
@@ -161,9 +162,14 @@ int convert(const Options& o, Progress& progress, RunFigures& figures) {
 
     progress.phase("building the tree");
     Conversion c = convertScene(std::move(parsed));
+    // Under --strict a warning fails the run before the output is opened, so its path keeps what it held.
+    const bool refused = o.strict && !c.leftOut.empty();
     progress.printAside([&] {
-        for (const std::string& line : c.leftOut.lines()) std::fprintf(stderr, "ase2bzm: warning: %s\n", line.c_str());
+        for (const std::string& line : c.leftOut.lines(o.input))
+            std::fprintf(stderr, "ase2bzm: warning: %s\n", line.c_str());
+        if (refused) std::fputs("ase2bzm: warnings are errors (--strict)\n", stderr);
     });
+    if (refused) return kExitStrict;
     figures.vertices = c.vertices.Count();
     figures.planes = c.planes.Count();
     figures.textures = c.strings.count();

@@ -3,7 +3,8 @@
 
 namespace ase2bzm {
 
-// Returns the process exit code: 0, -1 (trace), -2 (input), -3 (output), -4 (standard output), 1 (arguments).
+// Returns the process exit code: 0, -1 (trace), -2 (input), -3 (output), -4 (standard output), -5 (a warning
+// under --strict), 1 (arguments).
 int runConverter(int argc, char** argv);
 
 }  // namespace ase2bzm

@@ -54,7 +54,8 @@ constexpr const char* kHelp =
     "  -j, --threads N    threads for the parallel stages (default: ASE2BZM_THREADS\n"
     "                     or the cores available); the output does not depend on it\n"
     "      --summary      print the summary on standard error even when it is not\n"
-    "                     a terminal\n"
+    "                     a terminal\n"    "      --strict       any warning fails the run (exit 251), and the output is\n"
+    "                     not written\n"
     "  --                 take every later argument as a path\n"
     "\n"
     "On a terminal, standard error also shows the live progress and a summary.\n"
@@ -63,7 +64,7 @@ constexpr const char* kHelp =
     "254 (-2) the input cannot be read, or input, output and trace are not three\n"
     "different files;\n"
     "253 (-3) the output cannot be written; 252 (-4) standard output cannot be\n"
-    "written.\n";
+    "written; 251 (-5) warnings with --strict.\n";
 
 }  // namespace
 
@@ -84,6 +85,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::FILE* out, 
     traceOption->excludes(noTrace);
     app.add_flag("-q,--quiet", o.quiet);
     app.add_flag("--summary", o.summary);
+    app.add_flag("--strict", o.strict);
     app.add_option("-j,--threads", o.threads)
         ->check(CLI::Validator(checkIsNumber, "N"))
         ->check(CLI::Range(1, kMaxThreads));

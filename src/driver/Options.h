@@ -16,6 +16,7 @@ struct Options {
     bool trace = true;     // false with --no-trace: no file, and no trace text formatted
     bool quiet = false;    // no progress lines or node dumps on standard output
     bool summary = false;  // the summary also when standard error is not a terminal
+    bool strict = false;   // any warning fails the run, and the output is not written
     int threads = 0;       // threads for the parallel stages; 0 leaves the default (ASE2BZM_THREADS or the cores)
 };
 

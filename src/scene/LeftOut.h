@@ -1,8 +1,10 @@
-// What a conversion left out of its input, counted by kind, for the warnings printed after the run.
+// What a conversion left out of its input or read doubtfully, counted by kind, for the warnings printed after
+// the run.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ase2bzm {
@@ -16,21 +18,52 @@ struct VolumeLeftOut {
     bool operator==(const VolumeLeftOut&) const = default;
 };
 
+// The records of a mesh object that an input may declare a count of.
+enum class MeshRecord : uint8_t { Faces, Vertices, TextureVertices, TextureFaces };
+
+// An object whose records read differ in number from the count its input declared for them.
+struct CountMismatch {
+    int64_t object = 0;  // 1 for the first object of the input, and so on
+    std::string name;    // as the input names the object; empty when it gives none
+    MeshRecord records = MeshRecord::Faces;
+    int64_t declared = 0;
+    int64_t read = 0;
+    std::string hint;  // a likely cause in the reader's words, or empty
+
+    bool operator==(const CountMismatch&) const = default;
+};
+
 struct LeftOut {
+    // Set when nothing in the input was recognised as a scene of this format ("ASE"): the level is empty, and
+    // the input most likely is not a scene at all.
+    std::string notAScene;
+
     // A face counts once, under the first reason in this order.
     int64_t facesBadIndex = 0;      // a corner index outside the object's vertices
     int64_t facesNotFinite = 0;     // a corner coordinate that is infinite or NaN
     int64_t facesBadPlane = 0;      // a plane with a non-finite value, or a normal too long to normalise
     int64_t segmentsNotFinite = 0;  // a line segment with an end coordinate that is infinite or NaN
+
+    // Records read where there was no object or volume to take them, and dropped.
+    int64_t facesWithoutObject = 0;
+    int64_t verticesWithoutObject = 0;
+    int64_t textureVerticesWithoutObject = 0;
+    int64_t textureFacesWithoutObject = 0;
+    int64_t planesWithoutVolume = 0;
+
+    std::vector<CountMismatch> counts;   // in object order, each object's in MeshRecord order
     std::vector<VolumeLeftOut> volumes;  // in input order
 
-    bool empty() const {
-        return facesBadIndex == 0 && facesNotFinite == 0 && facesBadPlane == 0 && segmentsNotFinite == 0 &&
-               volumes.empty();
-    }
-    // One text per kind that occurred, in a fixed order: the three face reasons as above, the line
-    // segments, then one per volume; for example "1 face left out: a coordinate that is not a finite number".
-    std::vector<std::string> lines() const;
+    // Records kept as read although a value of theirs is infinite or NaN; they reach the output that way.
+    int64_t textureVerticesNotFinite = 0;
+    int64_t coloursNotFinite = 0;  // material, wireframe and line colours
+    int64_t planesNotFinite = 0;   // collision planes
+
+    bool empty() const;
+    // One text per kind that occurred (per object or volume where they are numbered), in the order of the
+    // fields above; for example "1 face left out: a coordinate that is not a finite number". `input` is the
+    // input's name as the user gave it.
+    std::vector<std::string> lines(std::string_view input) const;
 };
 
 }  // namespace ase2bzm

@@ -232,7 +232,7 @@ TEST_F(AseParser, OnlyFacesWhoseCornersExistBecomePolygons) {
     EXPECT_EQ(p.polyList->at(1)->points[0].y, 1.0f);
     EXPECT_NE(trace_.out().find("...end PolyList creation \n"), std::string::npos);
     EXPECT_EQ(p.leftOut.facesBadIndex, 3);
-    EXPECT_EQ(p.leftOut.lines(),
+    EXPECT_EQ(p.leftOut.lines("scene.ase"),
               std::vector<std::string>{"3 faces left out: a corner index outside the object's vertices"});
 }
 

@@ -463,13 +463,17 @@ TEST(ConversionEndToEnd, SceneWithoutAnythingGivesTheEmptyFile) {
     w.i(kTagPRIM).i(0).i(4);
     w.i(-1);
     ASSERT_EQ(w.size(), 68u);
-    for (const char* scene : {"", "*3DSMAX_ASCIIEXPORT\t200\n*SCENE {\n\t*SCENE_FILENAME \"empty.max\"\n}\n"}) {
+    // An export of an empty scene is a scene; an empty file is not, and says so.
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "ARSE!\nase2bzm: warning: 'scene.ase' holds no ASE scene: the level is empty\n"},
+        {"*3DSMAX_ASCIIEXPORT\t200\n*SCENE {\n\t*SCENE_FILENAME \"empty.max\"\n}\n", "ARSE!\n"}};
+    for (const auto& [scene, err] : cases) {
         SCOPED_TRACE(std::string("scene: ") + scene);
         Converted c = convert(scene);
         ASSERT_EQ(c.run.status, 0) << c.run.out << c.run.err;
         EXPECT_TRUE(sameBytes(c.bzm, w));
         EXPECT_EQ(c.run.out, "...end PolyList creation \n@@ type null\n");
-        EXPECT_EQ(c.run.err, "ARSE!\n");
+        EXPECT_EQ(c.run.err, err);
         EXPECT_EQ(c.log, "PolyList with 0 polys\n##    0    0    0    0 ##\n");
     }
 }

@@ -50,6 +50,15 @@ std::string insertedBefore(std::string text, const std::string& before, const st
     return text;
 }
 
+// The text with its only `from` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    EXPECT_EQ(text.find(from, at + 1), std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
 std::string triangleObject(const std::string& x0) {
     return "*GEOMOBJECT {\n\t*MESH {\n\t\t*MESH_VERTEX    0\t" + x0 +
            "\t0.0000\t0.0000\n"
@@ -102,15 +111,17 @@ INSTANTIATE_TEST_SUITE_P(
                                    "*MESH_VERTEX 2 1e20 1e20 -1e20\n*MESH_FACE 0: A: 0 B: 1 C: 2 AB: 1 BC: 1 CA: 1 "
                                    "*MESH_SMOOTHING 1 *MESH_MTLID 0\n}\n"),
                     "ase2bzm: warning: 1 face left out: a plane too large for single precision\n"},
-        // Between two wall faces, sharing two corners with them.
+        // Between two wall faces, sharing two corners with them; the walls declare the face and the vertex.
         LeftOutCase{"InfiniteCornerAmongTheWalls",
-                    insertedBefore(insertedBefore(boxRoom(), kWallFace5,
+                    insertedBefore(insertedBefore(replaced(replaced(boxRoom(), "*MESH_NUMFACES 10", "*MESH_NUMFACES 11"),
+                                                           "*MESH_NUMVERTEX 8", "*MESH_NUMVERTEX 9"),
+                                                  kWallFace5,
                                                   "\t\t\t*MESH_FACE    10:    A:    3 B:    8 C:    6 AB:    1 BC:  "
                                                   "  1 CA:    0\t *MESH_SMOOTHING 3 \t*MESH_MTLID 0\n"),
                                    kAfterWallVertex7, "\t\t\t*MESH_VERTEX    8\t1e999\t4.0000\t0.0000\n"),
                     "ase2bzm: warning: 1 face left out: a coordinate that is not a finite number\n"},
         LeftOutCase{"CornerIndexOutside",
-                    insertedBefore(boxRoom(), kWallFace5,
+                    insertedBefore(replaced(boxRoom(), "*MESH_NUMFACES 10", "*MESH_NUMFACES 12"), kWallFace5,
                                    "\t\t\t*MESH_FACE    10:    A:    3 B:    8 C:    6 AB:    1 BC:    1 CA:    0\t "
                                    "*MESH_SMOOTHING 3 \t*MESH_MTLID 0\n"
                                    "\t\t\t*MESH_FACE    11:    A:    -1 B:    2 C:    6 AB:    1 BC:    1 CA:    0\t "
@@ -123,6 +134,15 @@ INSTANTIATE_TEST_SUITE_P(
         LeftOutCase{"MostNegativePlaneCount",
                     boxRoom() + "*COLLISION_PLANES -2147483648\n*COLLISION_PLANE 0 1.0 0.0 0.0 0.0\n",
                     "ase2bzm: warning: collision volume 2 declares -2147483648 planes and has 1: left out\n"},
+        // Before the first object and before the first volume nothing takes them.
+        LeftOutCase{"RecordsWithoutAnOwner",
+                    insertedBefore(insertedBefore(boxRoom(), "*GEOMOBJECT",
+                                                  "*MESH_VERTEX 0 9.0 9.0 9.0\n*MESH_FACE 0: A: 0 B: 0 C: 0 AB: 1 "
+                                                  "BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 0\n"),
+                                   "*COLLISION_VOLUMES", "*COLLISION_PLANE 0 1.0 0.0 0.0 -9.0\n"),
+                    "ase2bzm: warning: 1 face left out: read before any object\n"
+                    "ase2bzm: warning: 1 vertex left out: read before any object\n"
+                    "ase2bzm: warning: 1 collision plane left out: read before any collision volume\n"},
         LeftOutCase{"PlaneCountReadAsMostNegative",
                     boxRoom() + "*COLLISION_PLANES 2147483648\n*COLLISION_PLANE 0 1.0 0.0 0.0 0.0\n",
                     "ase2bzm: warning: collision volume 2 declares -2147483648 planes and has 1: left out\n"}),
@@ -149,6 +169,39 @@ INSTANTIATE_TEST_SUITE_P(LeftOutEndToEnd, NumberSpellings,
                          ::testing::Values(SpellingCase{"0e999", "0.0000"}, SpellingCase{"-0e999", "-0.0000"},
                                            SpellingCase{"1.111111111111111111111111111111111111111111111",
                                                         "1.11111111111111111111111111111111111111"}));
+
+// Warnings that leave every output byte as it is: the file read is no scene, the faces read are fewer than
+// declared, a value kept as read is not finite.
+TEST(LeftOutEndToEnd, DoubtfulInputIsNamedAndConvertedAsEver) {
+    struct Case {
+        const char* input;
+        std::string scene;
+        std::string err;
+    };
+    const std::string room = boxRoom();
+    const std::vector<Case> cases = {
+        {"notes.md", "# Level notes\n\n* walls: plaster\n* floor: *planks*\n",
+         "ARSE!\nase2bzm: warning: 'notes.md' holds no ASE scene: the level is empty\n"},
+        // The walls' last two face lines without their labels: face 8 reads face 9's line as them.
+        {"walls.ase",
+         replaced(replaced(room, "\t *MESH_SMOOTHING 3 \t*MESH_MTLID 0\n\t\t\t*MESH_FACE    9:",
+                           "\n\t\t\t*MESH_FACE    9:"),
+                  "CA:    1\t *MESH_SMOOTHING 3 \t*MESH_MTLID 0\n\t\t}", "CA:    1\n\t\t}"),
+         "ase2bzm: warning: object 2 'walls' declares 10 faces and has 9: its face lines lack *MESH_SMOOTHING or "
+         "*MESH_MTLID, and each took the next face for them\n"},
+        {"uv.ase", replaced(room, "*MESH_TVERT 1\t2.0000", "*MESH_TVERT 1\t1e999"),
+         "ase2bzm: warning: 1 texture vertex with a value that is not a finite number: kept as read\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        Workspace ws;
+        ws.put(c.input, c.scene);
+        const RunResult r = ws.run({c.input, "out.bzm"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(soundBzm(readFile(ws.work() / "out.bzm")));
+    }
+}
 
 // Quiet silences the progress lines and node dumps, never the report of what was left out.
 TEST(LeftOutEndToEnd, QuietKeepsTheWarnings) {

@@ -49,7 +49,7 @@ TEST(OptionsHelp, HelpAndVersionPrintOnStandardOutputAndOpenNothing) {
         EXPECT_EQ(r.status, 0);
         EXPECT_TRUE(r.out.starts_with("usage: ase2bzm [OPTIONS] INPUT.ase OUTPUT.bzm\n")) << r.out;
         for (const char* option : {"-h, --help", "--version", "--trace FILE", "--no-trace", "-q, --quiet",
-                                   "-j, --threads N", "--summary", "  --  "})
+                                   "-j, --threads N", "--summary", "--strict", "  --  "})
             EXPECT_NE(r.out.find(option), std::string::npos) << option;
         EXPECT_EQ(r.err, "");
         EXPECT_TRUE(namesIn(ws.work()).empty());
