@@ -38,8 +38,8 @@ std::string summaryLine(const RunFigures& f) {
     std::snprintf(time, sizeof time, "%.2f s", f.seconds);
     std::string line = f.output + ": " + count(f.faces, "face", "faces") + " -> " +
                        count(f.polygons, "polygon", "polygons") + " (" + count(f.splits, "split", "splits") + "), " +
-                       count(f.nodes, "BSP node", "BSP nodes") + ", depth " + std::to_string(f.depth) + ", " +
-                       count(f.stalls, "stall", "stalls") + "; " + count(f.vertices, "vertex", "vertices") + ", " +
+                       count(f.nodes, "BSP node", "BSP nodes") + " (" + count(f.stalls, "stall", "stalls") +
+                       "), depth " + std::to_string(f.depth) + "; " + count(f.vertices, "vertex", "vertices") + ", " +
                        count(f.planes, "plane", "planes") + ", " + count(f.textures, "texture", "textures") + "; " +
                        std::to_string(f.bytes) + " bytes in " + time + "; ";
     line += f.traced ? "trace " + f.tracePath + " " + size(f.traceBytes) : std::string("no trace");

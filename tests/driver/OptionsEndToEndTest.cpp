@@ -223,7 +223,7 @@ TEST(OptionsSummary, CountsOfAHandWorkedSceneAndTheSizesOfWhatWasWritten) {
     const auto traceBytes = fs::file_size(ws.log());
     ASSERT_GE(traceBytes, 1000u);
     ASSERT_LT(traceBytes, 1000000u);
-    const std::regex line("pair\\.bzm: 2 faces -> 3 polygons \\(1 split\\), 3 BSP nodes, depth 2, 0 stalls; "
+    const std::regex line("pair\\.bzm: 2 faces -> 3 polygons \\(1 split\\), 3 BSP nodes \\(0 stalls\\), depth 2; "
                           "8 vertices, 2 planes, 1 texture; " +
                           std::to_string(bzmBytes) + " bytes in [0-9]+\\.[0-9]{2} s; trace zorvexout\\.txt " +
                           std::to_string((traceBytes + 500) / 1000) + " KB\n");
@@ -235,8 +235,41 @@ TEST(OptionsSummary, CountsOfAHandWorkedSceneAndTheSizesOfWhatWasWritten) {
     const RunResult q = quiet.run({"-q", "--no-trace", "--summary", "pair.ase", "pair.bzm"});
     ASSERT_EQ(q.status, 0);
     EXPECT_EQ(q.out, "");
-    EXPECT_TRUE(q.err.starts_with("pair.bzm: 2 faces -> 3 polygons (1 split), 3 BSP nodes")) << q.err;
+    EXPECT_TRUE(q.err.starts_with("pair.bzm: 2 faces -> 3 polygons (1 split), 3 BSP nodes (0 stalls)")) << q.err;
     EXPECT_TRUE(q.err.ends_with(" s; no trace\n")) << q.err;
+}
+
+// D is collinear at z = 5, so its plane is z = 0 with D in front of it; A lies at z = 10, B at z = -10. The root
+// takes D and sends D and A to the front, B to the back, where B is alone. The front child takes D again and
+// sends both on to the front, and that child repeats its parent's counts: a stall, whose two polygons stay
+// gathered under the plane node above without one of their own. 4 BSP nodes, 1 of them a stall, depth 3; the
+// file holds 3 plane nodes (root, front child, back child), one "@@ type" line each.
+constexpr const char* kStallingScene = R"(*GEOMOBJECT {
+	*MESH_VERTEX    0	0.0000	0.0000	5.0000
+	*MESH_VERTEX    1	1.0000	0.0000	5.0000
+	*MESH_VERTEX    2	2.0000	0.0000	5.0000
+	*MESH_VERTEX    3	0.0000	0.0000	10.0000
+	*MESH_VERTEX    4	1.0000	0.0000	10.0000
+	*MESH_VERTEX    5	0.0000	1.0000	10.0000
+	*MESH_VERTEX    6	0.0000	0.0000	-10.0000
+	*MESH_VERTEX    7	1.0000	0.0000	-10.0000
+	*MESH_VERTEX    8	0.0000	1.0000	-10.0000
+	*MESH_FACE    0:    A:    0 B:    1 C:    2 AB:    1 BC:    1 CA:    1	 *MESH_SMOOTHING 1 	*MESH_MTLID 0
+	*MESH_FACE    1:    A:    3 B:    4 C:    5 AB:    1 BC:    1 CA:    1	 *MESH_SMOOTHING 1 	*MESH_MTLID 0
+	*MESH_FACE    2:    A:    6 B:    7 C:    8 AB:    1 BC:    1 CA:    1	 *MESH_SMOOTHING 1 	*MESH_MTLID 0
+}
+)";
+
+TEST(OptionsSummary, StallsAreCountedAmongTheBspNodesAndWriteNoPlaneNode) {
+    Workspace ws;
+    ws.put("stall.ase", kStallingScene);
+    const RunResult r = ws.run({"--no-trace", "--summary", "stall.ase", "stall.bzm"});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_TRUE(r.err.starts_with("stall.bzm: 3 faces -> 3 polygons (0 splits), 4 BSP nodes (1 stall), depth 3; "))
+        << r.err;
+    const std::regex planeNode("\n@@ type [689B]");
+    EXPECT_EQ(std::distance(std::sregex_iterator(r.out.begin(), r.out.end(), planeNode), std::sregex_iterator()), 3)
+        << r.out;
 }
 
 }  // namespace

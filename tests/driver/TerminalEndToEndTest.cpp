@@ -140,7 +140,7 @@ TEST(Terminal, LiveProgressAndSummaryOnlyOnAStandardErrorTerminal) {
     ASSERT_NE(erased, std::string::npos);
     const std::string summary = shown.substr(erased + 4);
     EXPECT_TRUE(std::regex_match(summary, std::regex("out\\.bzm: 600 faces -> 600 polygons \\(0 splits\\), 600 BSP "
-                                                     "nodes, depth [0-9]+, 0 stalls; 1800 vertices, 600 planes, "
+                                                     "nodes \\(0 stalls\\), depth [0-9]+; 1800 vertices, 600 planes, "
                                                      "1 texture; [0-9]+ bytes in [0-9.]+ s; trace trace\\.fifo .*\n")))
         << summary;
 
