@@ -19,11 +19,6 @@
 
 namespace ase2bzm {
 
-ParsedScene::ParsedScene() = default;
-ParsedScene::~ParsedScene() = default;
-ParsedScene::ParsedScene(ParsedScene&&) noexcept = default;
-ParsedScene& ParsedScene::operator=(ParsedScene&&) noexcept = default;
-
 namespace {
 
 bool finitePoint(float x, float y, float z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
@@ -580,12 +575,7 @@ void Parser::keyword(std::string_view word) {
 }  // namespace
 
 ParsedScene parseAse(AseInput& in, int displayClass) {
-    ParsedScene out;
-    out.scene = std::make_unique<Scene>();
-    out.cupboard = std::make_unique<Cupboard>();
-    out.polyList = std::make_unique<PolyList>();
-    out.collisions = std::make_unique<Collisions>();
-    out.lineList = std::make_unique<LineList>();
+    ParsedScene out = ParsedScene::empty();
     Parser(in, out, displayClass).scan();
     return out;
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "ase/AseParser.h"
+#include "geometry/ParsedScene.h"
 #include "output/Coll.h"
 #include "output/GStringList.h"
 #include "output/ZertexList.h"

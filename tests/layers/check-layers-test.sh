@@ -38,7 +38,7 @@ expect() {
 expect core '#include "driver/Converter.h"' fail
 expect core '#include "output/RecordIO.h"' fail
 expect scene '#include "geometry/Poly.h"' fail
-expect geometry '#include "output/Zertex.h"' fail
+expect geometry '#include "ase/AseParser.h"' fail
 expect geometry '  #  include "nodes/Node.h"  // spaced' fail
 expect output '#include "nodes/Node.h"' fail
 expect nodes '#include "bsp/BSPNode.h"' fail
