@@ -40,7 +40,7 @@ bool LeftOut::empty() const {
            segmentsNotFinite == 0 && facesWithoutObject == 0 && verticesWithoutObject == 0 &&
            textureVerticesWithoutObject == 0 && textureFacesWithoutObject == 0 && planesWithoutVolume == 0 &&
            counts.empty() && volumes.empty() && textureVerticesNotFinite == 0 && coloursNotFinite == 0 &&
-           planesNotFinite == 0;
+           planesNotFinite == 0 && notes.empty();
 }
 
 std::vector<std::string> LeftOut::lines(std::string_view input) const {
@@ -73,6 +73,7 @@ std::vector<std::string> LeftOut::lines(std::string_view input) const {
     addKept(lines, textureVerticesNotFinite, "texture vertex", "texture vertices");
     addKept(lines, coloursNotFinite, "colour", "colours");
     addKept(lines, planesNotFinite, "collision plane", "collision planes");
+    lines.insert(lines.end(), notes.begin(), notes.end());
     return lines;
 }
 

@@ -53,6 +53,7 @@ struct LeftOut {
 
     std::vector<CountMismatch> counts;   // in object order, each object's in MeshRecord order
     std::vector<VolumeLeftOut> volumes;  // in input order
+    std::vector<std::string> notes;      // whole lines of what a scene reader found no place for, in its order
 
     // Records kept as read although a value of theirs is infinite or NaN; they reach the output that way.
     int64_t textureVerticesNotFinite = 0;
@@ -61,8 +62,8 @@ struct LeftOut {
 
     bool empty() const;
     // One text per kind that occurred (per object or volume where they are numbered), in the order of the
-    // fields above; for example "1 face left out: a coordinate that is not a finite number". `input` is the
-    // input's name as the user gave it.
+    // fields above, then the reader's notes; for example "1 face left out: a coordinate that is not a finite
+    // number". `input` is the input's name as the user gave it.
     std::vector<std::string> lines(std::string_view input) const;
 };
 

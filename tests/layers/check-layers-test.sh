@@ -39,6 +39,8 @@ expect core '#include "driver/Converter.h"' fail
 expect core '#include "output/RecordIO.h"' fail
 expect scene '#include "geometry/Poly.h"' fail
 expect geometry '#include "ase/AseParser.h"' fail
+expect import '#include "ase/AseParser.h"' fail
+expect ase '#include "import/SceneImport.h"' fail
 expect geometry '  #  include "nodes/Node.h"  // spaced' fail
 expect output '#include "nodes/Node.h"' fail
 expect nodes '#include "bsp/BSPNode.h"' fail
@@ -52,6 +54,7 @@ expect nodes '#include "core/TraceFormat.h"' pass
 expect bsp '#include "nodes/Node.h"' pass
 expect driver '#include "bsp/BSPNode.h"' pass
 expect dump '#include "nodes/Node.h"' pass
+expect import '#include "geometry/ParsedScene.h"' pass
 expect core '#include "gtest/gtest.h"' pass
 
 # A folder that has no place in the order is refused too.
