@@ -78,18 +78,24 @@ HullPlanes hullPlanes(std::span<const HullTriangle> triangles) {
         result.fault = HullFault::Open;
         return result;
     }
+    // Faces all turned outwards leave every corner behind every plane, all turned inwards (a room's hull, whose
+    // volume is its inside) in front of every plane; anything else is a dent, or faces turned both ways.
     const double limit = static_cast<double>(kHullCoplanarTolerance) * extent;
+    bool behind = true;
+    bool inFront = true;
     for (const HullTriangle& t : triangles)
         for (const auto& p : t)
             for (int i = 0; i < planes.Count(); ++i) {
                 const VolumePlane& q = planes.At(i);
                 const double side = static_cast<double>(q.a) * p[0] + static_cast<double>(q.b) * p[1] +
                                     static_cast<double>(q.c) * p[2] + q.d;
-                if (side > limit) {
-                    result.fault = HullFault::NotConvex;
-                    return result;
-                }
+                behind = behind && side <= limit;
+                inFront = inFront && side >= -limit;
             }
+    if (!behind && !inFront) {
+        result.fault = HullFault::NotConvex;
+        return result;
+    }
     result.volume = std::move(planes);
     return result;
 }

@@ -28,8 +28,9 @@ constexpr float kHullCoplanarTolerance = 1e-4f;
 
 // Each plane is a*x + b*y + c*z + d = 0 with (a, b, c) the unit normal of its first triangle, so it faces the
 // way that triangle does. Triangles without area give no plane. The hull is closed when every edge is met
-// once in each direction (corners compared by exact position) and convex when no corner lies in front of
-// any plane by more than the tolerance above, scaled by the hull's size.
+// once in each direction (corners compared by exact position) and convex when every corner lies on one
+// side of every plane, the same side for all (behind for faces turned outwards, in front for a hull whose
+// faces look inwards), within the tolerance above scaled by the hull's size.
 HullPlanes hullPlanes(std::span<const HullTriangle> triangles);
 
 std::string_view hullFaultText(HullFault fault);

@@ -198,13 +198,16 @@ struct LevelMap {
         return sum;
     }
 
+    // Adding +0 makes a zero +0: formats and exporters differ in where they write -0 (and turning an axis
+    // makes one of a 0), and the sign of a zero means nothing in a level, while it shows in the file's bytes.
+    float level(double value) const { return static_cast<float>(value * scale) + 0.0f; }
+
     std::array<float, 3> apply(const Transform& world, const aiVector3D& v) const {
         const double x = row(world, 0, v);
         const double y = row(world, 1, v);
         const double z = row(world, 2, v);
-        if (up == UpAxis::Y)
-            return {static_cast<float>(x * scale), static_cast<float>(-z * scale), static_cast<float>(y * scale)};
-        return {static_cast<float>(x * scale), static_cast<float>(y * scale), static_cast<float>(z * scale)};
+        if (up == UpAxis::Y) return {level(x), level(-z), level(y)};
+        return {level(x), level(y), level(z)};
     }
 };
 

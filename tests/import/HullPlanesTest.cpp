@@ -33,6 +33,16 @@ TEST(HullPlanes, TrianglesOfOneFaceMergeWithinTheTolerance) {
     EXPECT_EQ(bent.volume.Count(), 7);
     // Pushed in, it is not convex.
     EXPECT_EQ(hullPlanes(box(-0.05f)).fault, HullFault::NotConvex);
+    // Every face turned inwards (a room seen from inside) is the same hull with its planes facing in.
+    std::vector<HullTriangle> inward = box(0);
+    for (HullTriangle& t : inward) std::swap(t[1], t[2]);
+    HullPlanes in = hullPlanes(inward);
+    ASSERT_EQ(in.fault, HullFault::None);
+    ASSERT_EQ(in.volume.Count(), 6);
+    EXPECT_EQ(in.volume.At(0).c, 1);  // the bottom, z = 0, now facing up
+    EXPECT_EQ(in.volume.At(0).d, 0);
+    EXPECT_EQ(in.volume.At(1).c, -1);  // the top, z = 2, facing down
+    EXPECT_EQ(in.volume.At(1).d, 2);
 }
 
 TEST(HullPlanes, OpenOrEmptyHullsAreRefused) {
