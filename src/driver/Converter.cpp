@@ -26,6 +26,7 @@
 #include "driver/Progress.h"
 #include "driver/SameFile.h"
 #include "driver/Summary.h"
+#include "import/SceneImport.h"
 
 namespace ase2bzm {
 
@@ -154,7 +155,18 @@ int convert(const Options& o, Progress& progress, RunFigures& figures) {
         return kExitInput;
     }
     ParsedScene parsed;
-    {
+    if (o.importFormat) {
+        // The importer reads the file again, with its companions; the text only showed that it can be read.
+        text.release();
+        ImportResult imported = importScene(o.input, *o.importFormat, ImportSettings{.up = o.up, .scale = o.scale});
+        if (!imported.ok) {
+            std::printf("Error reading file: '%s'\n", o.input.c_str());
+            std::fprintf(stderr, "ase2bzm: cannot read '%s' as %s: %s\n", o.input.c_str(),
+                         std::string(sceneFormatInfo(*o.importFormat).title).c_str(), imported.error.c_str());
+            return kExitInput;
+        }
+        parsed = std::move(imported.parsed);
+    } else {
         AseInput input(text);
         parsed = parseAse(input, kDefaultDisplayClass);
     }

@@ -2,6 +2,8 @@
 #include "driver/Options.h"
 
 #include <charconv>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -56,6 +58,14 @@ constexpr const char* kHelp =
     "      --summary      print the summary on standard error even when it is not\n"
     "                     a terminal\n"    "      --strict       any warning fails the run (exit 251), and the output is\n"
     "                     not written\n"
+    "      --from FORMAT  read the input as FORMAT whatever its extension says:\n"
+    "                     ase, gltf, obj, fbx or dae (see --formats); by default\n"
+    "                     .gltf, .glb, .obj, .fbx and .dae are imported, and\n"
+    "                     every other input is read as ASE\n"
+    "      --formats      list the input formats this build reads and exit\n"
+    "      --up y|z       the imported scene's up axis, instead of the one its\n"
+    "                     format or file declares\n"
+    "      --scale F      multiply every imported coordinate by F (above 0)\n"
     "  --                 take every later argument as a path\n"
     "\n"
     "On a terminal, standard error also shows the live progress and a summary.\n"
@@ -65,6 +75,16 @@ constexpr const char* kHelp =
     "different files;\n"
     "253 (-3) the output cannot be written; 252 (-4) standard output cannot be\n"
     "written; 251 (-5) warnings with --strict.\n";
+
+// The list --formats prints: ASE first, then what the linked importer reads.
+void printFormats(std::FILE* out) {
+    std::fputs("ase   .ase         ASE text scene\n", out);
+    for (const SceneFormatInfo& f : sceneFormats())
+        if (sceneFormatAvailable(f.format))
+            std::fprintf(out, "%-5.*s %-12.*s %.*s\n", static_cast<int>(f.name.size()), f.name.data(),
+                         static_cast<int>(f.extensions.size()), f.extensions.data(), static_cast<int>(f.title.size()),
+                         f.title.data());
+}
 
 }  // namespace
 
@@ -89,6 +109,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::FILE* out, 
     app.add_option("-j,--threads", o.threads)
         ->check(CLI::Validator(checkIsNumber, "N"))
         ->check(CLI::Range(1, kMaxThreads));
+    std::string from;
+    std::string up;
+    CLI::Option* fromOption = app.add_option("--from", from);
+    CLI::Option* formatsFlag = app.add_flag("--formats");
+    CLI::Option* upOption = app.add_option("--up", up)->check(CLI::IsMember({"y", "z"}));
+    CLI::Option* scaleOption = app.add_option("--scale", o.scale);
 
     try {
         app.parse(argc, argv);
@@ -112,6 +138,28 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::FILE* out, 
         result.exitNow = kExitUsage;
         return result;
     }
+    if (formatsFlag->count() > 0) {
+        printFormats(out);
+        result.exitNow = 0;
+        return result;
+    }
+    if (scaleOption->count() > 0 && !(std::isfinite(o.scale) && o.scale > 0)) {
+        std::fprintf(err, "ase2bzm: --scale: %g is not a number above 0 (see ase2bzm --help)\n", o.scale);
+        result.exitNow = kExitUsage;
+        return result;
+    }
+    std::optional<SceneFormat> named;
+    const bool fromAse = fromOption->count() > 0 && from.size() == 3 && (from[0] | 0x20) == 'a' &&
+                         (from[1] | 0x20) == 's' && (from[2] | 0x20) == 'e';
+    if (fromOption->count() > 0 && !fromAse) {
+        named = sceneFormatNamed(from);
+        if (!named || !sceneFormatAvailable(*named)) {
+            std::fprintf(err, "ase2bzm: --from: this build reads no format '%s' (see ase2bzm --formats)\n",
+                         from.c_str());
+            result.exitNow = kExitUsage;
+            return result;
+        }
+    }
     if (paths.size() < kPathsPerRun) {
         std::fputs(kUsageLine, err);
         result.exitNow = kExitUsage;
@@ -127,6 +175,13 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::FILE* out, 
     o.output = paths[1];
     if (noTrace->count() > 0) o.trace = false;
     if (traceOption->count() > 0) o.tracePath = trace;
+    if (!fromAse) o.importFormat = named ? named : sceneFormatOfPath(o.input);
+    if (!o.importFormat && (upOption->count() > 0 || scaleOption->count() > 0)) {
+        std::fputs("ase2bzm: --up and --scale apply to imported scenes, not to ASE input (see ase2bzm --help)\n", err);
+        result.exitNow = kExitUsage;
+        return result;
+    }
+    if (upOption->count() > 0) o.up = up == "z" ? UpAxis::Z : UpAxis::Y;
     return result;
 }
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "import/SceneFormat.h"
+
 namespace ase2bzm {
 
 inline constexpr const char* kDefaultTracePath = "zorvexout.txt";
@@ -18,6 +20,11 @@ struct Options {
     bool summary = false;  // the summary also when standard error is not a terminal
     bool strict = false;   // any warning fails the run, and the output is not written
     int threads = 0;       // threads for the parallel stages; 0 leaves the default (ASE2BZM_THREADS or the cores)
+    // How the input is read: by the importer when a format is set, else by the ASE parser. --from sets it,
+    // or the input's extension; --from ase leaves it unset whatever the extension.
+    std::optional<SceneFormat> importFormat;
+    std::optional<UpAxis> up;  // --up: the imported scene's up axis, instead of its format's or file's
+    double scale = 1;          // --scale: multiplies every imported coordinate
 };
 
 struct CommandLine {
