@@ -1,9 +1,11 @@
 // Takes a BZM file apart: container layout, string table, a walk of the node records, and the trees read back.
 #include "dump/BzmFile.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "nodes/RecordLayout.h"
@@ -24,6 +26,7 @@ std::string Format(const char* format, ...) {
 }
 
 void Note(BzmFile& file, std::string text) { file.problems.push_back(Problem{false, std::move(text)}); }
+void Warn(BzmFile& file, std::string text) { file.problems.push_back(Problem{false, std::move(text), true}); }
 void Stop(BzmFile& file, std::string text) { file.problems.push_back(Problem{true, std::move(text)}); }
 
 // Canonical position of each section in the file; -1 for tags that do not belong there.
@@ -127,15 +130,47 @@ void ReadSections(BzmFile& file) {
     if (!file.prim) Stop(file, "no PRIM section");
 }
 
+// The entries of a pool of four floats each that hold a value that is not a finite number: how many, and the
+// position of the first.
+struct NonFinite {
+    int32_t count = 0;
+    int32_t first = -1;
+};
+
+NonFinite NonFiniteEntries(const BzmFile& file, const Section& pool, int32_t entries) {
+    NonFinite found;
+    const unsigned char* data = file.bytes.data() + pool.DataAt();
+    for (int32_t i = 0; i < entries; ++i) {
+        bool finite = true;
+        for (int k = 0; k < 4; ++k) {
+            float value;
+            const int32_t word = WordAt(data + 16 * static_cast<size_t>(i) + 4 * static_cast<size_t>(k));
+            std::memcpy(&value, &word, sizeof value);
+            finite = finite && std::isfinite(value);
+        }
+        if (finite) continue;
+        if (found.count++ == 0) found.first = i;
+    }
+    return found;
+}
+
 void ReadPools(BzmFile& file) {
     if (file.xyzs) {
         if (file.xyzs->size % 16 != 0)
             Note(file, Format("XYZS size %d is no multiple of 16", file.xyzs->size));
         file.vertexCount = file.xyzs->size / 16;
+        // The converter never pools a vertex that is not a finite number: such an entry is damage.
+        if (const NonFinite bad = NonFiniteEntries(file, *file.xyzs, file.vertexCount); bad.count > 0)
+            Note(file, Format("XYZS: %d %s a value that is not a finite number, the first at position %d",
+                              bad.count, bad.count == 1 ? "vertex holds" : "vertices hold", bad.first));
     }
     if (file.plan) {
         if (file.plan->size % 16 != 0) Note(file, Format("PLAN size %d is no multiple of 16", file.plan->size));
         file.planeCount = file.plan->size / 16;
+        // Collision planes are pooled as the scene gave them, whatever their values.
+        if (const NonFinite bad = NonFiniteEntries(file, *file.plan, file.planeCount); bad.count > 0)
+            Warn(file, Format("PLAN: %d %s a value that is not a finite number, the first at position %d",
+                              bad.count, bad.count == 1 ? "plane holds" : "planes hold", bad.first));
     }
 }
 

@@ -13,9 +13,11 @@
 namespace ase2bzm::dump {
 
 // A fatal problem stops the reading: nothing behind it can be trusted, and the trees are not read.
+// A warning names something unusual that is not damage: the file is still sound.
 struct Problem {
     bool fatal = false;
     std::string text;
+    bool warning = false;
 };
 
 struct Section {

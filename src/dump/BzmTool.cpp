@@ -32,7 +32,7 @@ constexpr const char* kUsage =
     "count, the strings with their ids, the main node tree and the collision tree.\n"
     "\n"
     "  --check          verify the file instead and print one line per problem\n"
-    "                   found (\"FILE: ok\" when there is none)\n"
+    "                   found (\"FILE: ok\" when there is none but warnings)\n"
     "  --obj FILE.obj   write the level as an OBJ mesh, with FILE.mtl beside it\n"
     "  --svg FILE.svg   draw a plan of the level\n"
     "  --view V         the plan seen from the top (default), front or side\n"
@@ -75,6 +75,11 @@ public:
 private:
     RunContext saved_;
 };
+
+// One line of --check; a warning says that it is one.
+void PrintProblem(std::FILE* out, const std::string& path, const Problem& problem) {
+    std::fprintf(out, "%s: %s%s\n", path.c_str(), problem.warning ? "warning: " : "", problem.text.c_str());
+}
 
 }  // namespace
 
@@ -132,8 +137,7 @@ int BzmDumpMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
     if (check) CheckBzm(file);
     if (file.Fatal()) {
         if (check)
-            for (size_t i = 0; i + 1 < file.problems.size(); ++i)
-                std::fprintf(out, "%s: %s\n", path.c_str(), file.problems[i].text.c_str());
+            for (size_t i = 0; i + 1 < file.problems.size(); ++i) PrintProblem(out, path, file.problems[i]);
         std::fprintf(err, "bzmdump: %s: %s\n", path.c_str(), file.problems.back().text.c_str());
         return kExitBadFile;
     }
@@ -142,9 +146,13 @@ int BzmDumpMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
         DumpBzm(file);
         return kExitOk;
     }
-    for (const Problem& p : file.problems) std::fprintf(out, "%s: %s\n", path.c_str(), p.text.c_str());
-    if (file.problems.empty()) std::fprintf(out, "%s: ok\n", path.c_str());
-    return file.problems.empty() ? kExitOk : kExitProblems;
+    bool damaged = false;
+    for (const Problem& p : file.problems) {
+        PrintProblem(out, path, p);
+        damaged = damaged || !p.warning;
+    }
+    if (!damaged) std::fprintf(out, "%s: ok\n", path.c_str());
+    return damaged ? kExitProblems : kExitOk;
 }
 
 }  // namespace ase2bzm::dump

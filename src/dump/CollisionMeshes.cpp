@@ -2,6 +2,7 @@
 #include "dump/CollisionMeshes.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ase2bzm::dump {
 
@@ -43,17 +44,22 @@ std::vector<CollisionMesh> BuildCollisionMeshes(const Level& level, std::vector<
             continue;
         }
         std::vector<HalfSpace> halfSpaces;
-        bool inPool = true;
+        bool usable = true;
         for (int32_t plane : volume.planes) {
             if (plane < 0 || static_cast<size_t>(plane) >= level.planes.size()) {
                 notes.push_back(name + ": plane index " + std::to_string(plane) + " outside the plane pool; left out");
-                inPool = false;
+                usable = false;
                 break;
             }
             const PoolPlane& p = level.planes[static_cast<size_t>(plane)];
+            if (!std::isfinite(p.a) || !std::isfinite(p.b) || !std::isfinite(p.c) || !std::isfinite(p.d)) {
+                notes.push_back(name + ": plane " + std::to_string(plane) + " is not a finite plane; left out");
+                usable = false;
+                break;
+            }
             halfSpaces.push_back(HalfSpace{p.a, p.b, p.c, p.d});
         }
-        if (!inPool) continue;
+        if (!usable) continue;
         VolumeMesh mesh = BuildVolumeMesh(halfSpaces, boxMin, boxMax);
         if (mesh.result == VolumeMesh::Result::kEmpty) {
             // Normals pointing into the volume are the likely mistake behind an empty one: say so.
@@ -76,10 +82,14 @@ void NoteUndrawable(const Level& level, std::vector<std::string>& notes) {
     };
     note(level.polygonsWithBadVertex, " polygon has a corner outside the vertex pool; left out",
          " polygons have a corner outside the vertex pool; left out");
+    note(level.polygonsWithNonFiniteCorner, " polygon has a corner that is not a finite point; left out",
+         " polygons have a corner that is not a finite point; left out");
     note(level.polygonsTooSmall, " polygon has fewer than three corners; left out",
          " polygons have fewer than three corners; left out");
     note(level.linesWithBadVertex, " line segment has an end outside the vertex pool; left out",
          " line segments have an end outside the vertex pool; left out");
+    note(level.linesWithNonFiniteEnd, " line segment has an end that is not a finite point; left out",
+         " line segments have an end that is not a finite point; left out");
 }
 
 }  // namespace ase2bzm::dump

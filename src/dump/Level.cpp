@@ -2,6 +2,7 @@
 #include "dump/Level.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
@@ -27,6 +28,8 @@ void AppendChildren(Node& node, std::vector<Node*>& out) {
 
 namespace {
 
+bool Finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
 void ReadPools(const BzmFile& file, Level& level) {
     if (file.xyzs) {
         const unsigned char* data = file.bytes.data() + file.xyzs->DataAt();
@@ -44,7 +47,15 @@ void ReadPools(const BzmFile& file, Level& level) {
             level.planes.push_back(PoolPlane{FloatAt(entry), FloatAt(entry + 4), FloatAt(entry + 8), FloatAt(entry + 12)});
         }
     }
-    for (const Vec3& v : level.vertices) {
+    level.nonFinite.assign(level.vertices.size(), false);
+    bool anyNonFinite = false;
+    for (size_t i = 0; i < level.vertices.size(); ++i) {
+        const Vec3& v = level.vertices[i];
+        if (!Finite(v)) {
+            level.nonFinite[i] = true;
+            anyNonFinite = true;
+            continue;
+        }
         if (!level.hasBox) {
             level.boxMin = level.boxMax = v;
             level.hasBox = true;
@@ -55,6 +66,10 @@ void ReadPools(const BzmFile& file, Level& level) {
             if (v[k] > level.boxMax[k]) level.boxMax[k] = v[k];
         }
     }
+    if (!anyNonFinite) return;
+    const Vec3 stand = level.hasBox ? level.boxMin : Vec3{0, 0, 0};
+    for (size_t i = 0; i < level.vertices.size(); ++i)
+        if (level.nonFinite[i]) level.vertices[i] = stand;
 }
 
 class MainTreeGatherer {
@@ -80,10 +95,12 @@ public:
                 AddPolygon(static_cast<const PolygonNode&>(*item.node), texture);
             } else if (type == 0x815) {
                 const auto* segment = static_cast<const Node815*>(item.node);
-                if (InPool(segment->vertex1) && InPool(segment->vertex2))
-                    level_.lines.push_back(LevelLine{segment->vertex1, segment->vertex2});
-                else
+                if (!InPool(segment->vertex1) || !InPool(segment->vertex2))
                     ++level_.linesWithBadVertex;
+                else if (!FiniteVertex(segment->vertex1) || !FiniteVertex(segment->vertex2))
+                    ++level_.linesWithNonFiniteEnd;
+                else
+                    level_.lines.push_back(LevelLine{segment->vertex1, segment->vertex2});
             }
             children_.clear();
             AppendChildren(*item.node, children_);
@@ -93,6 +110,8 @@ public:
 
 private:
     bool InPool(int32_t vertex) const { return vertex >= 0 && static_cast<size_t>(vertex) < level_.vertices.size(); }
+    // For a vertex in the pool.
+    bool FiniteVertex(int32_t vertex) const { return !level_.nonFinite[static_cast<size_t>(vertex)]; }
 
     // Textures are told apart by their text: two ids naming equal texts are one texture.
     int TextureFor(int32_t stringId) {
@@ -118,6 +137,12 @@ private:
         for (const Corner& corner : polygon.corners) {
             if (!InPool(corner.vertex)) {
                 ++level_.polygonsWithBadVertex;
+                return;
+            }
+        }
+        for (const Corner& corner : polygon.corners) {
+            if (!FiniteVertex(corner.vertex)) {
+                ++level_.polygonsWithNonFiniteCorner;
                 return;
             }
         }

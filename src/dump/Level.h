@@ -27,7 +27,7 @@ struct LevelTexture {
     double colourSum[3] = {0, 0, 0};  // red, green, blue bytes of its polygons' colour words, added up
 };
 
-// A polygon node of the main tree whose corners all name vertices of the pool.
+// A polygon node of the main tree whose corners all name finite vertices of the pool.
 struct LevelPolygon {
     const PolygonNode* node = nullptr;
     int texture = 0;  // index into Level::textures
@@ -44,7 +44,11 @@ struct LevelVolume {
 };
 
 struct Level {
+    // The pool's vertices. One that is not a finite point stands here as the box's lowest corner (the origin when
+    // there is no box), marked in `nonFinite`: the views' extents and numbering hold, and every polygon or line
+    // that uses it is left out.
     std::vector<Vec3> vertices;
+    std::vector<bool> nonFinite;
     std::vector<PoolPlane> planes;
     std::vector<LevelTexture> textures;  // in the order the main tree first meets them
     std::vector<LevelPolygon> polygons;  // drawable polygons, in tree order
@@ -52,11 +56,14 @@ struct Level {
     std::vector<LevelVolume> volumes;
 
     // Records the views cannot draw; reported once each on standard error.
-    int polygonsWithBadVertex = 0;  // a corner outside the vertex pool
-    int polygonsTooSmall = 0;       // fewer than three corners
+    int polygonsWithBadVertex = 0;        // a corner outside the vertex pool
+    int polygonsWithNonFiniteCorner = 0;  // a corner whose vertex is not a finite point
+    int polygonsTooSmall = 0;             // fewer than three corners
     int linesWithBadVertex = 0;
+    int linesWithNonFiniteEnd = 0;
 
-    bool hasBox = false;  // false while the vertex pool is empty
+    // Around the finite vertices of the pool: one vertex at infinity would leave every view an empty frame.
+    bool hasBox = false;  // false while the pool holds no finite vertex
     Vec3 boxMin{}, boxMax{};
 };
 
