@@ -122,36 +122,16 @@ void parallelFor(size_t count, size_t grain, LoopBody body) {
     });
 }
 
-namespace {
-// Waking the other threads and joining them costs tens of microseconds; a loop of less work than
-// this (about 100 microseconds on one core) is done sooner by the caller alone.
-constexpr size_t kSerialWork = size_t{1} << 17;
-// The work of one task: large enough that scheduling it is noise, small enough that the tasks of
-// a loop just above kSerialWork still spread over several threads.
-constexpr size_t kTaskWork = size_t{1} << 14;
-
-std::atomic<size_t> serialWork{kSerialWork};
-std::atomic<size_t> taskWork{kTaskWork};
-}  // namespace
-
-void setLoopWork(size_t serialBelow, size_t perTask) {
-    serialWork.store(serialBelow);
-    taskWork.store(perTask);
-}
-
-void resetLoopWork() { setLoopWork(kSerialWork, kTaskWork); }
-
 void parallelForWork(size_t count, size_t itemWork, LoopBody body) {
     if (count == 0) return;
     if (itemWork == 0) itemWork = 1;
-    const size_t serialBelow = serialWork.load(std::memory_order_relaxed);
     // Compared by division: count * itemWork may pass the range.
-    const bool small = serialBelow > 0 && count <= (serialBelow - 1) / itemWork;
+    const bool small = kSerialLoopWork > 0 && count <= (kSerialLoopWork - 1) / itemWork;
     if (small || threadCount() <= 1) {
         body(0, count);
         return;
     }
-    parallelFor(count, std::max<size_t>(1, taskWork.load(std::memory_order_relaxed) / itemWork), body);
+    parallelFor(count, std::max<size_t>(1, kLoopTaskWork / itemWork), body);
 }
 
 namespace {

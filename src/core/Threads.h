@@ -49,11 +49,20 @@ void parallelFor(size_t count, size_t grain, LoopBody body);
 // is below what waking other threads costs runs on the caller's thread; otherwise the tasks get
 // about the same work each.
 void parallelForWork(size_t count, size_t itemWork, LoopBody body);
-// The two sizes parallelForWork goes by: loops of less work than `serialBelow` stay on the caller's
-// thread, tasks get about `perTask`. Tests lower both so that small scenes share every loop out;
-// setting the defaults again is resetLoopWork(). Set them between conversions, like the count.
-void setLoopWork(size_t serialBelow, size_t perTask);
-void resetLoopWork();
+// The two sizes parallelForWork goes by, fixed for the build by the CMake cache variables of the same
+// names. Waking the other threads and joining them costs tens of microseconds: a loop of less work than
+// the first (about 100 microseconds on one core) is done sooner by the caller alone. A task gets about
+// the second: large enough that scheduling it is noise, small enough that the tasks of a loop just above
+// the first still spread over several threads. A build with 0 and 1 shares every loop out, one item a
+// task, so that small inputs take the paths large ones take on several threads.
+#ifndef ASE2BZM_SERIAL_LOOP_WORK
+#define ASE2BZM_SERIAL_LOOP_WORK 131072
+#endif
+#ifndef ASE2BZM_LOOP_TASK_WORK
+#define ASE2BZM_LOOP_TASK_WORK 16384
+#endif
+inline constexpr size_t kSerialLoopWork = ASE2BZM_SERIAL_LOOP_WORK;
+inline constexpr size_t kLoopTaskWork = ASE2BZM_LOOP_TASK_WORK;
 // The loops above and parallelInvoke are isolated: a caller that waits for its tasks runs only tasks they made
 // meanwhile, never a task of other work, which could overwrite what the caller keeps per thread.
 //

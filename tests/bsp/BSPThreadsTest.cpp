@@ -82,12 +82,11 @@ Built buildSoup(bool traced = true, TraceStore* store = nullptr) {
 TEST(BuildThreads, EveryLoopSharedOutGivesTheBytesOfOneThread) {
     setThreadCount(1);
     const Built one = buildSoup();
-    // Every loop on the other threads, one item per task: any dependence on the order in which
-    // tasks finish, or on a shared buffer, shows here.
+    // Built with ASE2BZM_SERIAL_LOOP_WORK=0 and ASE2BZM_LOOP_TASK_WORK=1, as CI's sanitizer build is, every
+    // loop runs on the other threads, one item per task: any dependence on the order in which tasks finish,
+    // or on a shared buffer, shows here. Otherwise the loops large enough to share out are.
     setThreadCount(4);
-    setLoopWork(0, 1);
     const Built four = buildSoup();
-    resetLoopWork();
     setThreadCount(0);
     ASSERT_NE(one.log.find("PolyList with 150 polys\n"), std::string::npos);
     ASSERT_NE(one.log.find("Splitting polygon of 4 points"), std::string::npos);
@@ -105,7 +104,6 @@ TEST(BuildThreads, SubtreesBuiltInPairsGiveTheTreeOfOneThread) {
     const Built one = buildSoup(false);
     const Built oneTraced = buildSoup(true);
     setThreadCount(4);
-    setLoopWork(0, 1);
     setSubtreePairPolys(1);
     const Built four = buildSoup(false);
     test::ScratchDir dir;
@@ -119,7 +117,6 @@ TEST(BuildThreads, SubtreesBuiltInPairsGiveTheTreeOfOneThread) {
     const Built fourSpilled = buildSoup(true, &spilling);
     resetTracedSubtreeNesting();
     resetSubtreePairPolys();
-    resetLoopWork();
     setThreadCount(0);
     ASSERT_GT(one.shape.size(), 100u);
     EXPECT_EQ(four.shape, one.shape);

@@ -38,6 +38,14 @@ struct Pools {
     GStringList strings;
 };
 
+// One list through an emitter of its own, its dump written at once.
+std::unique_ptr<Node> emitList(const PolyList& list, Pools& pools, const Cupboard* cupboard) {
+    PolyEmitter emitter(&pools.vertices, &pools.strings, cupboard);
+    std::unique_ptr<Node> node = emitter.Emit(list);
+    emitter.Flush();
+    return node;
+}
+
 TEST(PlaneIndex, RegistersTheRecomputedPlaneOfTheFirstPolygonOnce) {
     ZertexList planes;
     PolyList raised;
@@ -85,16 +93,16 @@ TEST(PlaneIndex, NoPlaneForEmptyListMissingPoolOrShortFirstPolygon) {
     EXPECT_EQ(planes.Count(), 0);
 }
 
-TEST(CreateBZM, EmptyListGivesNothing) {
+TEST(EmitList, EmptyListGivesNothing) {
     Pools pools;
     PolyList list;
     test::TraceCapture trace;
-    EXPECT_EQ(CreateBZM(list, &pools.vertices, &pools.planes, &pools.strings, nullptr), nullptr);
+    EXPECT_EQ(emitList(list, pools, nullptr), nullptr);
     EXPECT_EQ(trace.out(), "PolyList::CreateBZM.  Number of polys:    0\n");
     EXPECT_EQ(pools.strings.count(), 0);
 }
 
-TEST(CreateBZM, OnePolygonIsANode5OverANode81F) {
+TEST(EmitList, OnePolygonIsANode5OverANode81F) {
     Cupboard cupboard;
     test::addMaterial(cupboard, 1, 0, "stone", 1, 0.5f, 0);
     Pools pools;
@@ -103,7 +111,7 @@ TEST(CreateBZM, OnePolygonIsANode5OverANode81F) {
                            APoint(0, 1, 2, 0.5f, 1, 0, 0, 0)});
     list.add(withMaterial(std::move(p), 1, 0, 7));
     test::TraceCapture trace;
-    auto node = CreateBZM(list, &pools.vertices, &pools.planes, &pools.strings, &cupboard);
+    auto node = emitList(list, pools, &cupboard);
 
     auto* group = dynamic_cast<Node5*>(node.get());
     ASSERT_NE(group, nullptr);
@@ -141,7 +149,7 @@ TEST(CreateBZM, OnePolygonIsANode5OverANode81F) {
     EXPECT_EQ(trace.log(), "");
 }
 
-TEST(CreateBZM, SeveralPolygonsGroupUnderANode4AndShareCornersAndNames) {
+TEST(EmitList, SeveralPolygonsGroupUnderANode4AndShareCornersAndNames) {
     Cupboard cupboard;
     test::addMaterial(cupboard, 1, 0, "stone", 1, 0.5f, 0);
     Pools pools;
@@ -150,7 +158,7 @@ TEST(CreateBZM, SeveralPolygonsGroupUnderANode4AndShareCornersAndNames) {
     list.add(withMaterial(test::polyOf({at(1, 0, 0), at(1, 1, 0), at(0, 1, 0)}), 1, 0, 7));
     list.add(withMaterial(test::polyOf({at(5, 5, 5), at(6, 5, 5), at(5, 6, 5)}), 9, 0, 2));
     test::TraceCapture trace;
-    auto node = CreateBZM(list, &pools.vertices, &pools.planes, &pools.strings, &cupboard);
+    auto node = emitList(list, pools, &cupboard);
 
     auto* group = dynamic_cast<Node4*>(node.get());
     ASSERT_NE(group, nullptr);
@@ -194,7 +202,7 @@ TEST(CreateBZM, SeveralPolygonsGroupUnderANode4AndShareCornersAndNames) {
 
 // A group longer than one batch of formatted runs, with the material changing along it: the dump
 // must keep list order, whatever thread formats which run, and every pair its own material.
-TEST(CreateBZM, LongGroupDumpsInListOrderOnAnyNumberOfThreads) {
+TEST(EmitList, LongGroupDumpsInListOrderOnAnyNumberOfThreads) {
     Cupboard cupboard;
     test::addMaterial(cupboard, 1, 0, "stone", 1, 0.5f, 0);
     constexpr int kPolygons = 4096 + 70;
@@ -228,11 +236,9 @@ TEST(CreateBZM, LongGroupDumpsInListOrderOnAnyNumberOfThreads) {
             list.add(i % 3 == 0 ? withMaterial(std::move(p), 9, 0, i % 5) : withMaterial(std::move(p), 1, 0, i % 5));
         }
         Pools pools;
-        setThreadCount(threads);
-        setLoopWork(0, 1);  // every run of pairs a task of its own
+        setThreadCount(threads);  // a batch of runs is work enough for a task per run or two
         test::TraceCapture trace;
-        auto node = CreateBZM(list, &pools.vertices, &pools.planes, &pools.strings, &cupboard);
-        resetLoopWork();
+        auto node = emitList(list, pools, &cupboard);
         setThreadCount(0);
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(pools.vertices.Count(), 3 * kPolygons);
@@ -243,7 +249,7 @@ TEST(CreateBZM, LongGroupDumpsInListOrderOnAnyNumberOfThreads) {
 
 // A texture name can be megabytes long and every pair's dump shows it: what waits for the output is
 // bounded by its bytes as well as its pairs, so a list of such pairs goes out while it is emitted.
-TEST(CreateBZM, PairsWithLongNamesAreWrittenBeforeTheEmitterIsFlushed) {
+TEST(EmitList, PairsWithLongNamesAreWrittenBeforeTheEmitterIsFlushed) {
     const std::string name(size_t{5} << 20, 'x');
     Cupboard cupboard;
     test::addMaterial(cupboard, 1, 0, name, 1, 0.5f, 0);
@@ -263,7 +269,7 @@ TEST(CreateBZM, PairsWithLongNamesAreWrittenBeforeTheEmitterIsFlushed) {
     EXPECT_EQ(trace.out().size(), early.size());
 }
 
-TEST(CreateBZM, ColourPacksRedLowestAndClampsEachChannel) {
+TEST(EmitList, ColourPacksRedLowestAndClampsEachChannel) {
     constexpr float inf = std::numeric_limits<float>::infinity();
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     const struct {
@@ -282,14 +288,14 @@ TEST(CreateBZM, ColourPacksRedLowestAndClampsEachChannel) {
         PolyList list;
         list.add(withMaterial(test::floorAt(0), 0, 3, 1));
         test::TraceCapture trace;
-        auto node = CreateBZM(list, &pools.vertices, &pools.planes, &pools.strings, &cupboard);
+        auto node = emitList(list, pools, &cupboard);
         auto* polygon = dynamic_cast<Node81F*>(node->a.get());
         ASSERT_NE(polygon, nullptr);
         EXPECT_EQ(static_cast<uint32_t>(polygon->colour), k.colour);
     }
 }
 
-TEST(CreateBZM, MaterialLookupFallsBackToTheNumberAlone) {
+TEST(EmitList, MaterialLookupFallsBackToTheNumberAlone) {
     Cupboard cupboard;
     test::addMaterial(cupboard, 4, -1, "slate", 0, 0, 1);
     test::addMaterial(cupboard, 4, 0, "marble", 1, 1, 1);
@@ -310,7 +316,7 @@ TEST(CreateBZM, MaterialLookupFallsBackToTheNumberAlone) {
         PolyList list;
         list.add(withMaterial(test::floorAt(0), k.ref, k.sub, 1));
         test::TraceCapture trace;
-        auto node = CreateBZM(list, &pools.vertices, &pools.planes, &pools.strings, k.cupboard);
+        auto node = emitList(list, pools, k.cupboard);
         auto* group = dynamic_cast<Node5*>(node.get());
         ASSERT_NE(group, nullptr);
         EXPECT_EQ(group->text, k.name);
@@ -321,7 +327,7 @@ TEST(CreateBZM, MaterialLookupFallsBackToTheNumberAlone) {
 
 // Materials met again after others, in one list: each pair keeps its own material's name, id and
 // colour, materials that differ only by sub-number included, and each name enters the table once.
-TEST(CreateBZM, MaterialsMetAgainKeepTheirOwnLook) {
+TEST(EmitList, MaterialsMetAgainKeepTheirOwnLook) {
     Cupboard cupboard;
     test::addMaterial(cupboard, 4, -1, "slate", 0, 0, 1);
     test::addMaterial(cupboard, 4, 0, "marble", 1, 1, 1);
@@ -340,7 +346,7 @@ TEST(CreateBZM, MaterialsMetAgainKeepTheirOwnLook) {
     PolyList list;
     for (const auto& k : pairs) list.add(withMaterial(test::floorAt(0), 4, k.sub, 1));
     test::TraceCapture trace;
-    auto node = CreateBZM(list, &pools.vertices, &pools.planes, &pools.strings, &cupboard);
+    auto node = emitList(list, pools, &cupboard);
     auto* group = dynamic_cast<Node4*>(node.get());
     ASSERT_NE(group, nullptr);
     ASSERT_EQ(group->children.size(), std::size(pairs));

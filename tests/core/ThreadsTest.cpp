@@ -31,22 +31,25 @@ Ranges runLoop(size_t count, size_t itemWork) {
     return r;
 }
 
+// The build's two sizes decide: a loop below kSerialLoopWork in all is one call on the caller's thread, any
+// other is cut into tasks of about kLoopTaskWork each.
 TEST(ParallelForWork, CutsByTheWorkOfTheWholeLoop) {
     setThreadCount(4);
-    setLoopWork(1000, 100);
     struct Case {
         size_t count, itemWork;
-        bool oneCall;      // the whole range in one call on the caller's thread
-        size_t maxLength;  // otherwise: no task longer than this
+        bool oneCall;  // the whole range in one call on the caller's thread
     };
-    const Case cases[] = {
-        {999, 1, true, 0},     // 999 units: below the limit
-        {1000, 1, false, 100}, // 1000 units: at it
-        {9, 111, true, 0},     // 999 units
-        {10, 100, false, 1},   // 1000 units: one item is a whole task
-        {1, 5000, false, 1},   // one item over the limit still goes to the pool
-        {0, 7, true, 0},       // no call at all
+    constexpr size_t kLimit = kSerialLoopWork;
+    std::vector<Case> cases = {
+        {kLimit, 1, false},                    // at the limit
+        {(kLimit + 110) / 111, 111, false},    // at or just above it
+        {1, kLimit + kLoopTaskWork, false},    // one item over the limit still goes to the pool
+        {0, 7, true},                          // no call at all
     };
+    if (kLimit > 1) {
+        cases.push_back({kLimit - 1, 1, true});          // just below the limit
+        cases.push_back({(kLimit - 1) / 111, 111, true}); // below it
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " items of " << c.itemWork);
         const Ranges r = runLoop(c.count, c.itemWork);
@@ -54,12 +57,13 @@ TEST(ParallelForWork, CutsByTheWorkOfTheWholeLoop) {
             EXPECT_TRUE(r.seen.empty());
             continue;
         }
+        const size_t maxLength = std::max<size_t>(1, kLoopTaskWork / c.itemWork);
         size_t next = 0;
         for (const auto& [begin, end] : r.seen) {
             EXPECT_EQ(begin, next);
             EXPECT_GT(end, begin);
             if (!c.oneCall) {
-                EXPECT_LE(end - begin, c.maxLength);
+                EXPECT_LE(end - begin, maxLength);
             }
             next = end;
         }
@@ -67,14 +71,15 @@ TEST(ParallelForWork, CutsByTheWorkOfTheWholeLoop) {
         if (c.oneCall) {
             EXPECT_EQ(r.seen.size(), 1u);
             EXPECT_TRUE(r.allOnCaller);
+        } else if (c.count > maxLength) {
+            EXPECT_GT(r.seen.size(), 1u);
         }
     }
     // One thread never goes to the pool, whatever the work.
     setThreadCount(1);
-    const Ranges alone = runLoop(100000, 100);
+    const Ranges alone = runLoop(100000, kLimit + 1);
     EXPECT_EQ(alone.seen.size(), 1u);
     EXPECT_TRUE(alone.allOnCaller);
-    resetLoopWork();
     setThreadCount(0);
 }
 
@@ -92,7 +97,8 @@ TEST(StartThreadsAhead, LoopsAfterItSeeEveryItemOnce) {
         {"one thread: nothing starts", 1, 4, false},
         {"one thread for the loop too", 1, 1, false},
     };
-    setLoopWork(1, 1);
+    // Work enough per item that every item is a task of its own.
+    constexpr size_t kItemWork = std::max(kSerialLoopWork, kLoopTaskWork) + 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         setThreadCount(c.aheadCount);
@@ -100,7 +106,7 @@ TEST(StartThreadsAhead, LoopsAfterItSeeEveryItemOnce) {
         if (c.twice) startThreadsAhead();
         setThreadCount(c.loopCount);
         std::vector<int> visits(1000, 0);
-        parallelForWork(visits.size(), 1, [&](size_t begin, size_t end) {
+        parallelForWork(visits.size(), kItemWork, [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i) ++visits[i];
         });
         EXPECT_EQ(std::count(visits.begin(), visits.end(), 1), 1000);
@@ -108,7 +114,6 @@ TEST(StartThreadsAhead, LoopsAfterItSeeEveryItemOnce) {
     // Started ahead and never used: the process still ends cleanly.
     setThreadCount(5);
     startThreadsAhead();
-    resetLoopWork();
     setThreadCount(0);
 }
 

@@ -193,12 +193,10 @@ TEST(CreateFromScene, FacesMadeSideBySideKeepFaceOrderAndCounts) {
     }
     for (const int threads : {1, 4}) {
         SCOPED_TRACE(threads);
-        setThreadCount(threads);
-        setLoopWork(0, 1);  // every piece a task of its own
+        setThreadCount(threads);  // 2100 faces are work enough for several tasks
         PolyList list;
         LeftOut leftOut;
         list.createFromScene(scene, &leftOut);
-        resetLoopWork();
         setThreadCount(0);
         ASSERT_EQ(list.count(), static_cast<int>(made.size()));
         for (size_t k = 0; k < made.size(); ++k) ASSERT_EQ(list.at(static_cast<int>(k))->materialRef, made[k]) << k;

@@ -52,10 +52,8 @@ TEST(TreeWriter, WideTreeIsTheSameBytesInPiecesOnOneOrFourThreads) {
         SCOPED_TRACE(threads);
         std::unique_ptr<Node4> tree = wideTree();
         EXPECT_EQ(tree->TreeSize(), int64_t{kGroups} * kGroupSpan + 8 + 4 * kGroups);
-        setThreadCount(threads);
-        setLoopWork(0, 1);  // every piece a task of its own
+        setThreadCount(threads);  // a piece's words are work enough for a task of its own
         const test::WrittenTree written = test::writeTree(*tree, kAt);
-        resetLoopWork();
         setThreadCount(0);
         EXPECT_EQ(written.root, kAt + kGroups * kGroupSpan);
         EXPECT_TRUE(test::wordsOf(written.bytes, kAt) == expected) << "the records differ";
