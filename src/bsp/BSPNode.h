@@ -43,14 +43,10 @@ public:
     // The polygons the node was filled with, also once its own list has been released.
     int count() const { return polys.count() + releasedCount_; }
 
-    // Fresh planes and relation counters for every polygon, then the node's polygon dump.
-    void scorePolys();
-    // The same without the dump.
-    void computeScores();
-    // Counters from the parent's, when the node was filled by its parent's sort and this takes
-    // fewer classifications than scoring every pair (or than `costLimit`); false otherwise.
-    bool scoreFromParent();
-    bool scoreFromParent(long long costLimit);
+    // Fresh planes and relation counters for every polygon. A node filled by its parent's sort starts from the
+    // counters its polygons carry when that takes fewer classifications than scoring every pair; true when
+    // the counters came that way.
+    bool computeScores();
     void chooseSplitter();
     void sortPolys(const Cupboard* cupboard);
     // The whole subtree, front before back; the four counts are the parent's partition.

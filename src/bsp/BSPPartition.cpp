@@ -148,16 +148,6 @@ void scoreFromDelta(PolyList& polys, const std::vector<const Poly*>& originList,
 }
 }  // namespace
 
-// Worth it when the partition sent most polygons one way, as in one-sided trees.
-bool BSPNode::scoreFromParent() { return scoreFromParent(static_cast<long long>(polys.count()) * polys.count()); }
-
-bool BSPNode::scoreFromParent(long long costLimit) {
-    ParentDelta delta;
-    if (!findParentDelta(polys, originList, origins, delta) || delta.cost >= costLimit) return false;
-    scoreFromDelta(polys, *originList, origins, delta);
-    return true;
-}
-
 namespace {
 // The polygons of a list grouped by the bits of their planes, groups in the order of their first
 // polygons, each group's polygons in list order. The order of the groups is of no consequence to the
@@ -252,7 +242,7 @@ namespace {
 constexpr size_t kPlaneWork = 8;
 }  // namespace
 
-void BSPNode::computeScores() {
+bool BSPNode::computeScores() {
     const int n = polys.count();
     // A polygon placed here by the parent's sort holds the plane the parent computed from the same
     // corners, and the parent's own polygons all had theirs computed when it was scored: only split
@@ -270,21 +260,17 @@ void BSPNode::computeScores() {
     const bool fromParent = n > 0 && findParentDelta(polys, originList, origins, delta);
     if (fromParent && delta.cost < 2LL * n) {
         scoreFromDelta(polys, *originList, origins, delta);
-        return;
+        return true;
     }
     PlaneGroups groups;
     groupByPlane(polys, groups);
     const long long byPlane = static_cast<long long>(groups.count()) * n + n;
     if (fromParent && delta.cost < byPlane) {
         scoreFromDelta(polys, *originList, origins, delta);
-        return;
+        return true;
     }
     scoreByPlane(polys, groups);
-}
-
-void BSPNode::scorePolys() {
-    computeScores();
-    polys.dump();
+    return false;
 }
 
 void BSPNode::chooseSplitter() {

@@ -193,14 +193,6 @@ void PolyEmitter::Flush() {
     said_.clear();
 }
 
-std::unique_ptr<Node> CreateBZM(const PolyList& list, ZertexList* vertices, ZertexList*, GStringList* strings,
-                                const Cupboard* cupboard) {
-    PolyEmitter emitter(vertices, strings, cupboard);
-    std::unique_ptr<Node> node = emitter.Emit(list);
-    emitter.Flush();
-    return node;
-}
-
 int planeIndex(PolyList& list, ZertexList* planes) {
     if (list.count() == 0 || planes == nullptr) return -1;
     Poly* first = nullptr;

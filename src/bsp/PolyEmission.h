@@ -82,9 +82,6 @@ private:
     OrderedRuns runs_;
 };
 
-// One list through an emitter of its own, its dump written at once.
-std::unique_ptr<Node> CreateBZM(const PolyList& list, ZertexList* vertices, ZertexList* planes, GStringList* strings,
-                                const Cupboard* cupboard);
 // The plane pool position of the list's first polygon's plane, recomputed first; -1 when there is
 // no polygon, no pool or no usable plane.
 int planeIndex(PolyList& list, ZertexList* planes);

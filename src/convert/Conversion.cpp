@@ -15,7 +15,7 @@ Conversion::~Conversion() = default;
 Conversion::Conversion(Conversion&&) noexcept = default;
 Conversion& Conversion::operator=(Conversion&&) noexcept = default;
 
-Conversion convertScene(ParsedScene parsed, const ConversionOptions&) {
+Conversion convertScene(ParsedScene parsed) {
     Conversion result;
     auto root = std::make_unique<BSPNode>();
     root->polys.reset();

@@ -14,9 +14,6 @@ namespace ase2bzm {
 
 class Node;
 
-// Settings of one conversion; every phase gets them, so a new setting is one member here.
-struct ConversionOptions {};
-
 // Everything the writer needs, plus what the scene held that could not be used.
 struct Conversion {
     Conversion();
@@ -37,6 +34,6 @@ struct Conversion {
 // segments through the tree and pools the collision planes. Writes the run's traces and nothing else:
 // no file is opened and no message printed. `parsed` is taken whole (its polygons move into the tree)
 // and must hold all five objects a parse gives.
-Conversion convertScene(ParsedScene parsed, const ConversionOptions& options = {});
+Conversion convertScene(ParsedScene parsed);
 
 }  // namespace ase2bzm

@@ -40,8 +40,6 @@ public:
     static Side classifyCorners(const APoint* corners, int n, const Plane& own, const Plane& splitter);
     // The side of a polygon lying in `splitter` whose own plane is `own`: the angle of the normals.
     static Side facing(const Plane& own, const Plane& splitter);
-    // Another polygon against this polygon's plane.
-    Side classifyPoly(const Poly& other) const { return other.classifyAgainst(plane); }
     std::unique_ptr<Poly> copy() const;
     // Traced to the log when the run traces.
     void split(const Plane& splitter, Poly& front, Poly& back) const;

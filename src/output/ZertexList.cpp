@@ -116,8 +116,6 @@ int ZertexList::Insert(Index& index, bool withW, double w, double x, double y, d
     return position;
 }
 
-int ZertexList::FindXYZ(double x, double y, double z) const { return Search(byXYZ_, false, 0, x, y, z); }
-
 int ZertexList::Find(const Zertex& v) const { return Search(byWXYZ_, true, v.w, v.x, v.y, v.z); }
 
 int ZertexList::AddVertex(double x, double y, double z) { return Insert(byXYZ_, false, 0, x, y, z); }

@@ -19,7 +19,6 @@ public:
     }
     int Add(double w, double x, double y, double z);
     int Add(const Zertex& entry) { return Add(entry.w, entry.x, entry.y, entry.z); }
-    int FindXYZ(double x, double y, double z) const;
     int Find(const Zertex& z) const;
     int AddVertex(double x, double y, double z);
     int AddPlane(const Zertex& z);

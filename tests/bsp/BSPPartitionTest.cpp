@@ -44,7 +44,8 @@ TEST(ScorePolys, CountsEveryOtherPolygonAgainstEachPlane) {
         p->inFront = p->inBack = p->onFront = p->onBack = p->crossing = 9;
     }
     test::TraceCapture trace;
-    node.scorePolys();
+    node.computeScores();
+    node.polys.dump();
 
     EXPECT_EQ(node.polys.at(2)->plane.c, -1);
     EXPECT_EQ(node.polys.at(3)->plane.b, -1);
@@ -70,8 +71,7 @@ TEST(ScorePolys, OnEitherCountsNowhere) {
     BSPNode node;
     node.polys.add(test::floorAt(0));
     node.polys.add(test::polyOf({at(0, 0, 0), at(1, 0, 0), at(kNaN, 0, 0)}));  // its plane is NaN
-    test::TraceCapture trace;
-    node.scorePolys();
+    node.computeScores();
     expectCounters(*node.polys.at(0), {0, 0, 0, 0, 0});
     expectCounters(*node.polys.at(1), {0, 0, 0, 0, 0});
 }
@@ -90,8 +90,7 @@ TEST(ScorePolys, SharedPlanesGiveThePairwiseCounters) {
     node.polys.add(test::polyOf({at(-5, -5, -2), at(9, 1, 4), at(1, 9, 1)}));  // crosses the others
     node.polys.add(test::polyOf({at(0, 0, 0), at(1, 0, 0), at(kNaN, 0, 0)}));  // a NaN plane
     node.polys.add(nullptr);
-    test::TraceCapture trace;
-    node.scorePolys();
+    node.computeScores();
 
     const int n = node.polys.count();
     for (int i = 0; i < n; ++i) {
@@ -99,7 +98,7 @@ TEST(ScorePolys, SharedPlanesGiveThePairwiseCounters) {
         if (p == nullptr) continue;
         int counts[6] = {};
         for (int j = 0; j < n; ++j)
-            if (j != i && node.polys.at(j) != nullptr) ++counts[p->classifyPoly(*node.polys.at(j))];
+            if (j != i && node.polys.at(j) != nullptr) ++counts[node.polys.at(j)->classifyAgainst(p->plane)];
         SCOPED_TRACE(testing::Message() << "polygon " << i);
         expectCounters(*p, {counts[xdInFront], counts[xdInBack], counts[xdOnFront], counts[xdOnBack],
                             counts[xdCrossing]});

@@ -1,6 +1,5 @@
 // Scoring a child from the counters its copies carry must give what classifying every pair gives.
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -41,7 +40,7 @@ void fillRing(PolyList& list, int walls) {
 std::vector<Counters> scoredFromScratch(const PolyList& polys) {
     BSPNode fresh;
     for (const auto& p : polys.polys) fresh.polys.add(p->copy());
-    fresh.scorePolys();
+    fresh.computeScores();
     std::vector<Counters> result;
     for (const auto& p : fresh.polys.polys) result.push_back(countersOf(*p));
     return result;
@@ -52,7 +51,7 @@ TEST(BSPScoreFromParent, ChildCountersEqualAFullRescoreAtEveryLevel) {
     BSPNode root;
     fillRing(root.polys, 24);
     BSPNode* node = &root;
-    node->scorePolys();
+    node->computeScores();
     int incrementalLevels = 0;
     for (int level = 0; level < 12 && node != nullptr; ++level) {
         node->chooseSplitter();
@@ -61,11 +60,7 @@ TEST(BSPScoreFromParent, ChildCountersEqualAFullRescoreAtEveryLevel) {
         if (child == nullptr) break;
         const std::vector<Counters> expected = scoredFromScratch(child->polys);
         for (const auto& p : child->polys.polys) p->computePlane();
-        if (child->scoreFromParent()) {
-            ++incrementalLevels;
-        } else {
-            child->scorePolys();
-        }
+        if (child->computeScores()) ++incrementalLevels;
         ASSERT_EQ(child->polys.count(), static_cast<int>(expected.size()));
         for (int i = 0; i < child->polys.count(); ++i)
             EXPECT_EQ(countersOf(*child->polys.at(i)), expected[static_cast<size_t>(i)]) << "level " << level << " polygon " << i;
@@ -77,14 +72,16 @@ TEST(BSPScoreFromParent, ChildCountersEqualAFullRescoreAtEveryLevel) {
 
 // The sort moves the parent's polygons into its lists: a child's scoring must still find, through
 // the parent, the polygons its sibling and the on-plane lists now hold, and the split originals.
-TEST(BSPScoreFromParent, BothChildrenScoreFromPolygonsThatWentToTheirSiblingOrOnThePlane) {
+// The splitter x = 9.9 cuts the ring near one side, so the front child keeps most of the parent's
+// polygons and scores from the parent's counters; the small back child may score either way.
+TEST(BSPScoreFromParent, ChildrenScoreFromPolygonsThatWentToTheirSiblingOrOnThePlane) {
     TraceCapture capture;
     BSPNode root;
-    fillRing(root.polys, 12);
-    root.polys.add(polyOf({at(0, -1, 0), at(0, 1, 0), at(0, 0, 1)}));  // in x = 0, facing +x
-    root.polys.add(polyOf({at(0, 1, 0), at(0, -1, 0), at(0, 0, 1)}));  // in x = 0, facing -x
-    root.scorePolys();
-    root.plane = Plane(1, 0, 0, 0);
+    fillRing(root.polys, 48);
+    root.polys.add(polyOf({at(9.9f, -1, 0), at(9.9f, 1, 0), at(9.9f, 0, 1)}));  // in x = 9.9, facing +x
+    root.polys.add(polyOf({at(9.9f, 1, 0), at(9.9f, -1, 0), at(9.9f, 0, 1)}));  // in x = 9.9, facing -x
+    root.computeScores();
+    root.plane = Plane(-1, 0, 0, 9.9f);
     root.sortPolys(nullptr);
     ASSERT_NE(root.infront, nullptr);
     ASSERT_NE(root.inback, nullptr);
@@ -92,35 +89,33 @@ TEST(BSPScoreFromParent, BothChildrenScoreFromPolygonsThatWentToTheirSiblingOrOn
     ASSERT_NE(root.onback, nullptr);
     int pieces = 0;
     for (BSPNode* child : {root.infront.get(), root.inback.get()}) {
+        const bool front = child == root.infront.get();
         const std::vector<Counters> expected = scoredFromScratch(child->polys);
-        for (const auto& p : child->polys.polys) p->computePlane();
         for (int o : child->origins) pieces += o < 0;
-        // Any cost is accepted: the counters must come from the parent's.
-        ASSERT_TRUE(child->scoreFromParent(std::numeric_limits<long long>::max()));
+        const bool fromParent = child->computeScores();
+        if (front) {
+            EXPECT_TRUE(fromParent) << "the front child's counters must come from the parent's";
+        }
         ASSERT_EQ(child->polys.count(), static_cast<int>(expected.size()));
         for (int i = 0; i < child->polys.count(); ++i)
             EXPECT_EQ(countersOf(*child->polys.at(i)), expected[static_cast<size_t>(i)])
-                << (child == root.infront.get() ? "front" : "back") << " polygon " << i;
+                << (front ? "front" : "back") << " polygon " << i;
     }
-    // The ring's walls across x = 0 and the slanted triangles were split.
+    // The ring's walls across x = 9.9 and the slanted triangles were split.
     EXPECT_GT(pieces, 0);
 }
 
 TEST(BSPScoreFromParent, RefusedForNodesFilledFromOutsideOrWithForeignPolygons) {
     BSPNode root;
     fillRing(root.polys, 6);
-    for (const auto& p : root.polys.polys) p->computePlane();
-    EXPECT_FALSE(root.scoreFromParent());
-
     TraceCapture capture;
-    root.scorePolys();
+    EXPECT_FALSE(root.computeScores());
     root.chooseSplitter();
     root.sortPolys(nullptr);
     ASSERT_NE(root.infront, nullptr);
     // A polygon added behind the sort's back has no origin: the node must classify from scratch.
     root.infront->polys.add(floorAt(0.5f));
-    for (const auto& p : root.infront->polys.polys) p->computePlane();
-    EXPECT_FALSE(root.infront->scoreFromParent());
+    EXPECT_FALSE(root.infront->computeScores());
 }
 
 }  // namespace

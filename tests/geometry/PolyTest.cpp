@@ -69,19 +69,17 @@ TEST(ClassifyAgainst, DotProductJustBeyondOneIsClampedNotOnEither) {
     const double selfDot = static_cast<double>(p->plane.a) * p->plane.a + static_cast<double>(p->plane.b) * p->plane.b;
     ASSERT_GT(roundToFloat(selfDot), 1.0f);
     EXPECT_EQ(p->classifyAgainst(p->plane), xdOnFront);
-    EXPECT_EQ(p->classifyPoly(*p), xdOnFront);
 
     // The same triangle wound the other way: dot -1.0000001f, clamped to -1.
     auto q = test::planed(polyOf({at(0, 0, 0), at(3, 3, 0), at(0, 0, 1)}));
     EXPECT_EQ(q->classifyAgainst(p->plane), xdOnBack);
-    EXPECT_EQ(p->classifyPoly(*q), xdOnBack);
 }
 
-TEST(ClassifyPoly, ClassifiesTheOtherPolygonAgainstThisPlane) {
+TEST(ClassifyAgainst, AnotherPolygonsPlane) {
     auto low = test::planed(test::floorAt(0));
     auto high = test::planed(test::floorAt(1));
-    EXPECT_EQ(low->classifyPoly(*high), xdInFront);
-    EXPECT_EQ(high->classifyPoly(*low), xdInBack);
+    EXPECT_EQ(high->classifyAgainst(low->plane), xdInFront);
+    EXPECT_EQ(low->classifyAgainst(high->plane), xdInBack);
 }
 
 TEST(Copy, CarriesEveryFieldAndTheCornersInOrder) {

@@ -58,7 +58,7 @@ TEST(ZertexList, DoublesNarrowOnlyWhenWritten) {
     EXPECT_EQ(section(pool, kTagXYZS), W({kTagXYZS, 0, 32, 0, 0x3DCCCCCD, 0, 0, 0, 0x3DCCCCCD, 0, 0}));
 }
 
-TEST(ZertexList, FindXYZIgnoresW) {
+TEST(ZertexList, VertexLookupIgnoresW) {
     ZertexList pool;
     EXPECT_EQ(pool.Add(5, 1, 2, 3), 0);
     EXPECT_EQ(pool.AddVertex(1, 2, 3), 0);
@@ -207,7 +207,10 @@ TEST(ZertexList, HashedLookupAgreesWithAPlainScan) {
     for (double x : xyz)
         for (double y : xyz)
             for (double z : xyz) {
-                ASSERT_EQ(pool.FindXYZ(x, y, z), scanXYZ(pool, x, y, z)) << x << " " << y << " " << z;
+                // On a copy, so that a position not there yet is appended to the copy alone.
+                const int found = scanXYZ(pool, x, y, z);
+                ZertexList probe = pool;
+                ASSERT_EQ(probe.AddVertex(x, y, z), found == -1 ? pool.Count() : found) << x << " " << y << " " << z;
                 for (double w : ws)
                     ASSERT_EQ(pool.Find(Zertex(w, x, y, z, 0)), scanWXYZ(pool, w, x, y, z))
                         << w << " " << x << " " << y << " " << z;
