@@ -32,8 +32,8 @@ constexpr Step kFill9[] = {{Fill::InFront, 0}, {Fill::OnFront, 1}, {Fill::InBack
 // Polygons emitted before the first hand-back of free memory (see ReturnFreePages). A hand-back
 // walks every arena's free lists, so each one waits for twice the polygons of the one before: a
 // run makes a handful of them, not one per few thousand polygons. What stays unreturned between
-// two is what the node records made since the last one can reuse, and the peak did not move with
-// the spacing (terrain 20000 and rooms 100000 on 15 threads, measured).
+// two is what the node records made since the last one can reuse, so the peak does not depend on
+// the spacing.
 constexpr long long kPolygonsBeforeFirstHandBack = 4096;
 
 // A plane node whose children are still being converted.
@@ -108,8 +108,8 @@ private:
     // Polygons scored or formatted on worker threads have parts allocated in those threads' own
     // allocator arenas. Freed here, on the converting thread, those pages stay with arenas that
     // nothing allocates from any more while the node records grow this thread's arena, so the
-    // two would add up (terrain 20000 on 15 threads: some 10 MB). Handing the free pages back
-    // as the tree goes keeps the peak near the one-thread figure.
+    // two would add up. Handing the free pages back as the tree goes keeps the peak near the
+    // one-thread figure.
     static void ReturnFreePages() {
 #ifdef __GLIBC__
         malloc_trim(0);
