@@ -58,7 +58,7 @@ void copyIntoRing(char* to, const char* from, size_t size) {
 // Has the system back `size` bytes at `bytes` with pages now, as a first write to each would, without writing
 // them: safe while another thread writes there. Used by the writer thread on the ring as it starts, so that the
 // first megabyte of a run's writes does not wait for a page fault every four kilobytes, which in a virtual machine
-// costs microseconds each. Where the system cannot, the pages come at the first writes as before.
+// costs microseconds each. Where the system cannot, each page comes with the first write to it.
 void populate(char* bytes, size_t size) {
 #if defined(MADV_POPULATE_WRITE)
     const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));

@@ -76,7 +76,7 @@ bool closeTrace(std::FILE*& trace, int64_t& bytes, int& error) {
 std::FILE* openTrace(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) {
-        // Without a reader this open fails at once (ENXIO), and the pipe is opened as before.
+        // Without a reader this open fails at once (ENXIO), and the pipe is opened read-write below.
         const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
         if (fd >= 0) {
             const int flags = ::fcntl(fd, F_GETFL);
