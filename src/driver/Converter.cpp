@@ -17,6 +17,7 @@
 #include "convert/BzmWriter.h"
 #include "convert/Conversion.h"
 #include "core/RunContext.h"
+#include "core/TemporaryFiles.h"
 #include "core/Threads.h"
 #include "core/FileText.h"
 #include "core/HeldTrace.h"
@@ -245,6 +246,7 @@ bool closeStandardOutput(int& error) {
 
 int runConverter(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
+    installSignalCleanup();
     static StreamBuffers buffers;
     // On a terminal the progress lines show as they are made; into a file or pipe they go in big blocks.
     const bool outTerminal = ::isatty(STDOUT_FILENO) == 1;

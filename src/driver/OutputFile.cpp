@@ -1,16 +1,16 @@
 // Temporary output beside the final path, renamed over it when complete.
 #include "driver/OutputFile.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <vector>
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "core/TemporaryFiles.h"
 
 namespace ase2bzm {
 
@@ -54,18 +54,6 @@ bool linkDestination(const std::string& path, std::string& destination) {
     }
     errno = ELOOP;
     return false;
-}
-
-// The temporary file's name pattern, beside `target`: ".NAME.XXXXXX", the name shortened so that it stays within
-// the longest name and the whole path within the longest path the system takes.
-std::string temporaryPattern(const std::string& target) {
-    const std::string folder = folderOf(target);
-    const std::string name = fs::path(target).filename().string();
-    constexpr size_t kAround = 1 + 7;  // the leading dot and ".XXXXXX"
-    size_t keep = std::min(name.size(), size_t{NAME_MAX} - kAround);
-    const size_t pathRoom = size_t{PATH_MAX} - 1 - folder.size() - 1;
-    keep = std::min(keep, pathRoom > kAround ? pathRoom - kAround : 0);
-    return folder + "/." + name.substr(0, keep) + ".XXXXXX";
 }
 
 }  // namespace
@@ -112,22 +100,18 @@ bool OutputFile::open(const std::string& path) {
         return false;
     }
 
-    std::string pattern = temporaryPattern(target_);
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
+    const int fd = createTemporary(target_, temporary_, held_);
     if (fd < 0) {
         error_ = errno;
+        temporary_.clear();
         return false;
     }
-    temporary_ = name.data();
     // The file gets the mode the old one had, or that of a newly created one.
     const mode_t mode = exists ? (existing.st_mode & 07777) : (kNewFileMode & ~processUmask());
     if (::fchmod(fd, mode) != 0) {
         error_ = errno;
         ::close(fd);
-        ::unlink(temporary_.c_str());
-        temporary_.clear();
+        dropTemporary();
         return false;
     }
     fd_ = fd;
@@ -142,19 +126,26 @@ bool OutputFile::commit() {
     fd_ = -1;
     if (temporary_.empty()) return closed;
     if (closed && std::rename(temporary_.c_str(), target_.c_str()) == 0) {
+        releaseTemporary(held_);
+        held_ = -1;
         temporary_.clear();
         return true;
     }
     if (closed) error_ = errno;
-    ::unlink(temporary_.c_str());
-    temporary_.clear();
+    dropTemporary();
     return false;
 }
 
 void OutputFile::discard() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    if (!temporary_.empty()) dropTemporary();
+}
+
+void OutputFile::dropTemporary() {
+    ::unlink(temporary_.c_str());
+    releaseTemporary(held_);
+    held_ = -1;
     temporary_.clear();
 }
 

@@ -38,7 +38,11 @@ private:
     int fd_ = -1;
     DescriptorSink sink_{-1};
     std::string target_;     // the path the data finally goes to (a symbolic link's destination)
+    // Removes the temporary file and lets go of its place in the table of files a signal removes.
+    void dropTemporary();
+
     std::string temporary_;  // empty when writing the target directly
+    int held_ = -1;          // its slot in that table
     int error_ = 0;
 };
 

@@ -8,20 +8,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/TemporaryFiles.h"
+
 namespace ase2bzm::dump {
 
 namespace {
 
 // Writes `contents` to a new temporary file in the directory of `path`; false with `error` set.
-bool WriteTemporary(const std::string& path, const std::string& contents, std::string& temporary,
+bool WriteTemporary(const std::string& path, const std::string& contents, std::string& temporary, int& held,
                     std::string& error) {
-    std::string pattern = path + ".XXXXXX";
-    const int fd = mkstemp(pattern.data());
+    const int fd = createTemporary(path, temporary, held);
     if (fd < 0) {
         error = std::strerror(errno);
+        temporary.clear();
         return false;
     }
-    temporary = pattern;
     size_t done = 0;
     while (done < contents.size()) {
         const ssize_t wrote = write(fd, contents.data() + done, contents.size() - done);
@@ -33,7 +34,7 @@ bool WriteTemporary(const std::string& path, const std::string& contents, std::s
         }
         done += static_cast<size_t>(wrote);
     }
-    // mkstemp makes the file readable by its owner only; a view file gets the usual permissions.
+    // A temporary file is readable by its owner only; a view file gets the usual permissions.
     const mode_t mask = umask(0);
     umask(mask);
     if (fchmod(fd, 0666 & ~mask) != 0 || close(fd) != 0) {
@@ -46,14 +47,15 @@ bool WriteTemporary(const std::string& path, const std::string& contents, std::s
 }  // namespace
 
 void ViewFiles::Add(std::string path, std::string contents) {
-    files_.push_back(Pending{std::move(path), std::move(contents), ""});
+    files_.push_back(Pending{std::move(path), std::move(contents), "", -1});
 }
 
 bool ViewFiles::Commit(std::string& error) {
     std::string reason;
     size_t failed = files_.size();
     for (size_t i = 0; i < files_.size() && failed == files_.size(); ++i)
-        if (!WriteTemporary(files_[i].path, files_[i].contents, files_[i].temporary, reason)) failed = i;
+        if (!WriteTemporary(files_[i].path, files_[i].contents, files_[i].temporary, files_[i].held, reason))
+            failed = i;
     size_t renamed = 0;
     if (failed == files_.size()) {
         for (; renamed < files_.size(); ++renamed) {
@@ -62,6 +64,8 @@ bool ViewFiles::Commit(std::string& error) {
                 failed = renamed;
                 break;
             }
+            releaseTemporary(files_[renamed].held);
+            files_[renamed].held = -1;
         }
     }
     if (failed == files_.size()) return true;
@@ -71,6 +75,8 @@ bool ViewFiles::Commit(std::string& error) {
             std::remove(files_[i].path.c_str());
         else if (!files_[i].temporary.empty())
             std::remove(files_[i].temporary.c_str());
+        releaseTemporary(files_[i].held);
+        files_[i].held = -1;
     }
     error = "cannot write '" + files_[failed].path + "': " + reason;
     return false;

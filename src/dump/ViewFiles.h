@@ -7,7 +7,8 @@
 namespace ase2bzm::dump {
 
 // Each file is written to a temporary file beside its path and checked on write and close; only when
-// all are complete are they renamed into place. On failure every temporary file is removed.
+// all are complete are they renamed into place. On failure every temporary file is removed, and so is every
+// one still there when a signal ends the run.
 class ViewFiles {
 public:
     void Add(std::string path, std::string contents);
@@ -19,6 +20,7 @@ private:
         std::string path;
         std::string contents;
         std::string temporary;
+        int held = -1;  // its slot among the files a signal removes
     };
     std::vector<Pending> files_;
 };

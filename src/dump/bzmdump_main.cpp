@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/TemporaryFiles.h"
 #include "dump/BzmTool.h"
 
 namespace {
@@ -47,6 +48,7 @@ std::FILE* openStandardOutput() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ase2bzm::installSignalCleanup();
     std::FILE* out = openStandardOutput();
     int status = ase2bzm::dump::BzmDumpMain(argc, argv, out, stderr);
     // What was shown is lost when standard output cannot take it (a full disk, /dev/full): that is a failure.

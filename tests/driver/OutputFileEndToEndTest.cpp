@@ -1,9 +1,13 @@
 // The output file through the converter: pipes and devices written in one pass, the names and links a path may
 // take, and what a run stopped by a signal or a limit leaves behind.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -13,6 +17,7 @@
 
 #include "driver/ConverterRun.h"
 #include "support/ChildProcess.h"
+#include "support/CreationWatch.h"
 
 namespace ase2bzm::e2e {
 namespace {
@@ -20,18 +25,23 @@ namespace {
 using test::ChildProcess;
 using test::Sink;
 
-// A scene whose BZM is several of the writer's chunks and more than a pipe holds at once.
+// A scene whose BZM is several of the writer's chunks, and whose BZM and standard output are each more than a
+// pipe holds at once.
 struct SoupLevel {
     std::string scene = crossingSoup(400);
     std::string bzm;
+    size_t outBytes = 0;
     SoupLevel() {
         Workspace ws;
         ws.put("soup.ase", scene);
-        const RunResult r = ws.run({"-q", "--no-trace", "soup.ase", "soup.bzm"});
+        const RunResult r = ws.run({"--no-trace", "soup.ase", "soup.bzm"});
         EXPECT_EQ(r.status, 0) << r.err;
         bzm = readFile(ws.work() / "soup.bzm");
+        outBytes = r.out.size();
     }
 };
+
+const std::string kOldOutput = "the level that was there before";
 
 const SoupLevel& soup() {
     static const SoupLevel level;
@@ -136,6 +146,74 @@ TEST(OutputPath, DanglingLinksAreWrittenThrough) {
     EXPECT_EQ(r.err, "ase2bzm: cannot create 'nowhere.bzm': No such file or directory\n");
     EXPECT_EQ(fs::read_symlink(ws.work() / "nowhere.bzm"), "missing/room.bzm");
     EXPECT_EQ(namesIn(ws.work()), (std::set<std::string>{"chained.bzm", "direct.bzm", "levels", "nowhere.bzm"}));
+}
+
+// SIGINT, SIGTERM and SIGHUP while the output is being written take its temporary file with them and nothing else:
+// the old output and the trace stay, and the run ends as the signal ends any process. The run is stopped the moment
+// its temporary file appears, so the signal is known to come while it is there.
+TEST(SignalWhileWriting, TakesOnlyTheTemporaryOutputAndEndsByTheSignal) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        struct sigaction inherited {};
+        ::sigaction(signal, nullptr, &inherited);
+        if (inherited.sa_handler == SIG_IGN) continue;  // a signal ignored from the start (nohup) stays ignored
+        bool caught = false;
+        // A run can finish before it is stopped; each try is a new run.
+        for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
+            Workspace ws;
+            ws.put("soup.ase", soup().scene);
+            writeFile(ws.work() / "soup.bzm", kOldOutput);
+            test::CreationWatch watch(ws.work());
+            ChildProcess child({{ASE2BZM_EXE, "-q", "soup.ase", "soup.bzm"}, ws.work(), {}, {}});
+            caught = watch.stopWhileCreated(child, ".soup.bzm.", 60);
+            if (caught) {
+                // To the thread that writes, which meets it as soon as it goes on: sent to the process, it could be
+                // taken by another thread while the writer puts the file in place first.
+                ::syscall(SYS_tgkill, child.pid(), child.pid(), signal);
+                ::kill(child.pid(), SIGCONT);
+            }
+            const int status = child.finish();
+            if (!caught) continue;
+            EXPECT_EQ(child.endSignal(), signal) << "exit status " << status << ", caught " << watch.caught();
+            EXPECT_TRUE(readFile(ws.work() / "soup.bzm") == kOldOutput);
+            EXPECT_EQ(namesIn(ws.work()), (std::set<std::string>{"soup.ase", "soup.bzm", "zorvexout.txt"}));
+        }
+        EXPECT_TRUE(caught) << "no run was caught while its temporary file was there";
+    }
+}
+
+// A file-size limit and a pipe whose reader left are write failures like any other: the message, the status of
+// the file that failed, and no temporary file left (not death by SIGXFSZ, 153, or SIGPIPE, 141).
+TEST(WriteLimits, FileSizeLimitAndBrokenPipesFailTheFileTheyMeet) {
+    const SoupLevel& level = soup();
+    ASSERT_GT(level.bzm.size(), size_t{128} << 10);
+    ASSERT_GT(level.outBytes, size_t{128} << 10);
+    struct Case {
+        const char* script;  // run by bash with the converter as $0
+        int status;
+        const char* err;
+        bool newOutput;  // soup.bzm holds the level, else what it held before
+    } cases[] = {
+        // 64 blocks are 32 or 64 KiB, whichever size the shell counts in: less than the level either way.
+        {"ulimit -f 64; exec \"$0\" -q --no-trace soup.ase soup.bzm", 253,
+         "ase2bzm: cannot write 'soup.bzm': File too large\n", false},
+        {"\"$0\" --no-trace soup.ase soup.bzm | head -c 100 >/dev/null; exit ${PIPESTATUS[0]}", 252,
+         "ase2bzm: cannot write standard output: Broken pipe\n", true},
+        {"\"$0\" -q --no-trace soup.ase /dev/stdout | head -c 100 >/dev/null; exit ${PIPESTATUS[0]}", 253,
+         "ase2bzm: cannot write '/dev/stdout': Broken pipe\nase2bzm: cannot write standard output: Broken pipe\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Workspace ws;
+        ws.put("soup.ase", level.scene);
+        writeFile(ws.work() / "soup.bzm", kOldOutput);
+        const RunResult r = test::runProgram({"bash", "-c", c.script, ASE2BZM_EXE}, ws.work());
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(readFile(ws.work() / "soup.bzm") == (c.newOutput ? level.bzm : kOldOutput));
+        EXPECT_EQ(namesIn(ws.work()), (std::set<std::string>{"soup.ase", "soup.bzm"}));
+    }
 }
 
 }  // namespace

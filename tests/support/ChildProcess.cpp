@@ -177,6 +177,7 @@ bool ChildProcess::running() {
     if (got == pid_) {
         exited_ = true;
         status_ = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+        signal_ = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
     }
     return !exited_;
 }
@@ -191,6 +192,7 @@ int ChildProcess::finish() {
         }
         exited_ = true;
         status_ = got == pid_ && WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+        signal_ = got == pid_ && WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
     }
     return status_;
 }

@@ -50,6 +50,8 @@ public:
     int finish();
 
     pid_t pid() const { return pid_; }
+    // The signal that ended the program, 0 when it exited (or has not ended yet).
+    int endSignal() const { return signal_; }
     const std::string& terminal() const { return terminal_; }
     std::string out() const;
     std::string err() const;
@@ -60,6 +62,7 @@ private:
 
     pid_t pid_ = -1;
     int status_ = -1;
+    int signal_ = 0;
     bool exited_ = false;
     int master_ = -1;
     int outFd_ = -1;     // capture file
