@@ -1,5 +1,7 @@
-// The process-wide build counters.
+// The build counters of the calling conversion, or the process's.
 #include "bsp/BuildStats.h"
+
+#include "core/RunContext.h"
 
 namespace ase2bzm {
 
@@ -24,8 +26,9 @@ BuildCounts BuildStats::read() const {
 }
 
 BuildStats& buildStats() {
-    static BuildStats stats;
-    return stats;
+    static BuildStats process;
+    BuildStats* own = run().stats;
+    return own != nullptr ? *own : process;
 }
 
 }  // namespace ase2bzm

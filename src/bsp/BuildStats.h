@@ -35,7 +35,8 @@ struct BuildStats {
     BuildCounts read() const;
 };
 
-// The counters of the process's builds; a driver resets them before a run.
+// The counters of the conversion whose run context stands on the calling thread (RunContext::stats), else the
+// process's, which a driver resets before a run.
 BuildStats& buildStats();
 
 }  // namespace ase2bzm

@@ -10,6 +10,7 @@ namespace ase2bzm {
 
 class HeldTrace;
 class TraceStore;
+struct BuildStats;
 
 struct RunContext {
     std::FILE* logFile = nullptr;  // "zorvexout.txt" while a conversion runs
@@ -24,9 +25,12 @@ struct RunContext {
     // The held trace `logFile` writes into, while this context stands in for the run's on a thread; null:
     // `logFile` is the run's trace.
     HeldTrace* heldTrace = nullptr;
+    // The counters of the build this context's conversion makes; null: the process's (see buildStats()).
+    BuildStats* stats = nullptr;
 };
 
-// The run's settings, or the context that stands in for them on the calling thread.
+// The run's settings, or the context that stands in for them on the calling thread. The parallel loops hand the
+// caller's context to every task, so that work of one conversion sees that conversion's context on any thread.
 RunContext& run();
 
 // Makes `context` what run() gives on this thread until the guard goes, then the one before:

@@ -1,6 +1,8 @@
 // The thread count setting and the parallel loops, on oneTBB task arenas.
 #include "core/Threads.h"
 
+#include "core/RunContext.h"
+
 #include <tbb/blocked_range.h>
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
@@ -114,10 +116,13 @@ void parallelFor(size_t count, size_t grain, LoopBody body) {
         for (size_t begin = 0; begin < count; begin += grain) body(begin, std::min(count, begin + grain));
         return;
     }
+    RunContext& caller = run();
     sharedArena().forCount(threads).execute([&] {
         tbb::this_task_arena::isolate([&] {
-            tbb::parallel_for(tbb::blocked_range<size_t>(0, count, grain),
-                              [&](const tbb::blocked_range<size_t>& range) { body(range.begin(), range.end()); });
+            tbb::parallel_for(tbb::blocked_range<size_t>(0, count, grain), [&](const tbb::blocked_range<size_t>& range) {
+                ScopedRunContext scope(caller);
+                body(range.begin(), range.end());
+            });
         });
     });
 }
@@ -142,11 +147,21 @@ void invoke(const std::function<void()>& first, const std::function<void()>& sec
         second();
         return;
     }
+    // A thread that waits for the two may take up tasks of another conversion meanwhile; each task names its own.
+    RunContext& caller = run();
+    const auto firstHere = [&] {
+        ScopedRunContext scope(caller);
+        first();
+    };
+    const auto secondHere = [&] {
+        ScopedRunContext scope(caller);
+        second();
+    };
     sharedArena().forCount(threads).execute([&] {
         if (isolated)
-            tbb::this_task_arena::isolate([&] { tbb::parallel_invoke(first, second); });
+            tbb::this_task_arena::isolate([&] { tbb::parallel_invoke(firstHere, secondHere); });
         else
-            tbb::parallel_invoke(first, second);
+            tbb::parallel_invoke(firstHere, secondHere);
     });
 }
 }  // namespace
