@@ -22,6 +22,7 @@
 #include "core/FileText.h"
 #include "core/HeldTrace.h"
 #include "driver/BackgroundStream.h"
+#include "driver/Batch.h"
 #include "driver/Options.h"
 #include "driver/OutputFile.h"
 #include "driver/Progress.h"
@@ -242,6 +243,15 @@ bool closeStandardOutput(int& error) {
     return ok;
 }
 
+// The run's exit code once standard output is closed.
+int finishRun(int code) {
+    if (int error = 0; !closeStandardOutput(error)) {
+        std::fprintf(stderr, "ase2bzm: cannot write standard output: %s\n", std::strerror(error != 0 ? error : EIO));
+        if (code == 0) code = kExitStdout;
+    }
+    return code;
+}
+
 }  // namespace
 
 int runConverter(int argc, char** argv) {
@@ -262,6 +272,7 @@ int runConverter(int argc, char** argv) {
         // A level written to standard output itself takes every byte there: the run's text would break it.
         run().out = o.quiet || isStandardOutput(o.output) ? nullptr : stdout;
         if (o.threads > 0) setThreadCount(o.threads);
+        if (!o.outputDir.empty()) return finishRun(runBatch(o, stderr, errTerminal));
         // The pool's threads start while the input is read and parsed.
         startThreadsAhead();
         buildStats().reset();
@@ -285,11 +296,7 @@ int runConverter(int argc, char** argv) {
             std::fputs(summaryLine(figures).c_str(), stderr);
         }
     }
-    if (int error = 0; !closeStandardOutput(error)) {
-        std::fprintf(stderr, "ase2bzm: cannot write standard output: %s\n", std::strerror(error != 0 ? error : EIO));
-        if (code == 0) code = kExitStdout;
-    }
-    return code;
+    return finishRun(code);
 }
 
 }  // namespace ase2bzm

@@ -38,9 +38,11 @@ std::string checkIsNumber(std::string& value) {
     if (error == std::errc::invalid_argument || end != last) return "'" + value + "' is not a number";
     return {};
 }
+constexpr const char* kBatchUsageLine = "usage: ase2bzm -o DIR INPUT...\n";
 
 constexpr const char* kHelp =
     "usage: ase2bzm [OPTIONS] INPUT.ase OUTPUT.bzm\n"
+    "       ase2bzm [OPTIONS] -o DIR INPUT...\n"
     "\n"
     "Converts an ASE text scene into a BZM level file. Progress lines and node\n"
     "dumps go to standard output, the trace of the BSP build to zorvexout.txt in\n"
@@ -68,13 +70,23 @@ constexpr const char* kHelp =
     "      --scale F      multiply every imported coordinate by F (above 0)\n"
     "  --                 take every later argument as a path\n"
     "\n"
+    "Batch form:\n"
+    "  -o, --output-dir DIR  convert every INPUT to DIR/<stem>.bzm, several at once;\n"
+    "                     quiet, with one summary line per level and a total on\n"
+    "                     standard error\n"
+    "      --trace-dir TDIR  write each level's trace to TDIR/<stem>.txt (default:\n"
+    "                     no traces)\n"
+    "      --keep-going   convert the other levels when one fails (the default)\n"
+    "      --fail-fast    start no level once one has failed\n"
+    "\n"
     "On a terminal, standard error also shows the live progress and a summary.\n"
     "\n"
     "Exit status: 0 written; 1 bad arguments; 255 (-1) the trace cannot be written;\n"
     "254 (-2) the input cannot be read, or input, output and trace are not three\n"
     "different files;\n"
     "253 (-3) the output cannot be written; 252 (-4) standard output cannot be\n"
-    "written; 251 (-5) warnings with --strict.\n";
+    "written; 251 (-5) warnings with --strict. The batch form exits with the\n"
+    "status of the first failed level in the order of the inputs.\n";
 
 // The list --formats prints: ASE first, then what the linked importer reads.
 void printFormats(std::FILE* out) {
@@ -115,6 +127,13 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::FILE* out, 
     CLI::Option* formatsFlag = app.add_flag("--formats");
     CLI::Option* upOption = app.add_option("--up", up)->check(CLI::IsMember({"y", "z"}));
     CLI::Option* scaleOption = app.add_option("--scale", o.scale);
+    CLI::Option* outputDir = app.add_option("-o,--output-dir", o.outputDir);
+    CLI::Option* traceDir = app.add_option("--trace-dir", o.traceDir);
+    CLI::Option* keepGoing = app.add_flag("--keep-going");
+    CLI::Option* failFast = app.add_flag("--fail-fast", o.failFast);
+    keepGoing->excludes(failFast);
+    for (CLI::Option* batchOnly : {traceDir, keepGoing, failFast}) batchOnly->needs(outputDir);
+    outputDir->excludes(traceOption);
 
     try {
         app.parse(argc, argv);
@@ -160,13 +179,27 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::FILE* out, 
             return result;
         }
     }
+    if (outputDir->count() > 0) {
+        if (paths.empty() || o.outputDir.empty()) {
+            std::fputs(kBatchUsageLine, err);
+            result.exitNow = kExitUsage;
+            return result;
+        }
+        o.inputs = paths;
+        o.fromFormat = named;
+        o.fromAse = fromAse;
+        if (upOption->count() > 0) o.up = up == "z" ? UpAxis::Z : UpAxis::Y;
+        return result;
+    }
     if (paths.size() < kPathsPerRun) {
         std::fputs(kUsageLine, err);
         result.exitNow = kExitUsage;
         return result;
     }
     if (paths.size() > kPathsPerRun) {
-        std::fprintf(err, "ase2bzm: %zu paths given; a run takes an input and an output (see ase2bzm --help)\n",
+        std::fprintf(err,
+                     "ase2bzm: %zu paths given; a run takes an input and an output, and -o DIR takes many inputs "
+                     "(see ase2bzm --help)\n",
                      paths.size());
         result.exitNow = kExitUsage;
         return result;

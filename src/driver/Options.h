@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "import/SceneFormat.h"
 
@@ -25,6 +26,15 @@ struct Options {
     std::optional<SceneFormat> importFormat;
     std::optional<UpAxis> up;  // --up: the imported scene's up axis, instead of its format's or file's
     double scale = 1;          // --scale: multiplies every imported coordinate
+    // The batch form, `-o DIR INPUT...`: set when outputDir is not empty, and then input and output are unused.
+    std::string outputDir;
+    std::vector<std::string> inputs;
+    std::string traceDir;   // empty: no traces
+    bool failFast = false;  // no level starts after one has failed
+    // The batch form decides each level's format from its own extension, as the other form does, unless --from
+    // names one: these keep what --from said.
+    std::optional<SceneFormat> fromFormat;
+    bool fromAse = false;  // --from ase
 };
 
 struct CommandLine {

@@ -68,7 +68,7 @@ constexpr Case kCases[] = {
     {"OnlyTheInput", {"scene.ase"}, nullptr, 1, false, "", kUsage, Log::Absent, nullptr},
     // A third path would otherwise be dropped while the second, perhaps a scene, is written over.
     {"ThreePaths", {"scene.ase", "other.ase", "out.bzm"}, nullptr, 1, false, "",
-     "ase2bzm: 3 paths given; a run takes an input and an output (see ase2bzm --help)\n", Log::Absent, "out.bzm"},
+     "ase2bzm: 3 paths given; a run takes an input and an output, and -o DIR takes many inputs (see ase2bzm --help)\n", Log::Absent, "out.bzm"},
     {"LogCannotBeOpened", {"scene.ase", "out.bzm"}, "zorvexout.txt", 255, false,
      "could not open output file 'zorvexout.txt'\n", "ase2bzm: cannot create 'zorvexout.txt': Is a directory\n",
      Log::Absent, "out.bzm"},

@@ -78,9 +78,9 @@ TEST(OptionsErrors, OneLineOnStandardErrorStatusOneAndNothingOpened) {
         {{"-j1.5", "scene.ase", "out.bzm"}, "ase2bzm: --threads: '1.5' is not a number (see ase2bzm --help)\n"},
         // The paths are counted before anything else is looked at, also when they name one file.
         {{"scene.ase", "scene.ase", "out.bzm"},
-         "ase2bzm: 3 paths given; a run takes an input and an output (see ase2bzm --help)\n"},
+         "ase2bzm: 3 paths given; a run takes an input and an output, and -o DIR takes many inputs (see ase2bzm --help)\n"},
         {{"-q", "scene.ase", "a.ase", "b.ase", "out.bzm"},
-         "ase2bzm: 4 paths given; a run takes an input and an output (see ase2bzm --help)\n"},
+         "ase2bzm: 4 paths given; a run takes an input and an output, and -o DIR takes many inputs (see ase2bzm --help)\n"},
         {{"scene.ase", "out.bzm", "--trace"}, "ase2bzm: --trace: ..."},
         {{"--trace", "t.txt", "--no-trace", "scene.ase", "out.bzm"}, "ase2bzm: --trace excludes --no-trace..."},
         {{"-q", "scene.ase"}, "usage: ase2bzm INPUT.ase OUTPUT.bzm\n"},
