@@ -30,6 +30,7 @@ struct Source {
 struct ConvertOptions {
     std::string tracePath;       // the trace of the build (--trace FILE); empty writes none (--no-trace)
     std::FILE* dumps = nullptr;  // progress lines and node dumps (standard output without -q); null: none
+    bool strict = false;         // a warning fails the conversion, and nothing is written (--strict)
 };
 
 // The figures of the summary line.
@@ -48,7 +49,7 @@ struct Counts {
 };
 
 // What the tool's exit code says of a failure.
-enum class Status : int { Ok = 0, Trace = -1, Input = -2, Output = -3 };
+enum class Status : int { Ok = 0, Trace = -1, Input = -2, Output = -3, Strict = -5 };
 
 struct Result {
     Status status = Status::Ok;

@@ -18,6 +18,7 @@ Result convert(const Source& source, const std::string& output, const ConvertOpt
     job.output = output;
     job.tracePath = options.tracePath;
     job.dumps = options.dumps;
+    job.strict = options.strict;
     LevelResult level = convertLevel(job);
 
     Result result;

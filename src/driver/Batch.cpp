@@ -139,8 +139,8 @@ bool makeFolder(const std::string& path, std::FILE* err) {
 // The account of a finished level: its summary line, or why it failed; warnings and notices first.
 std::string accountOf(const Level& level, const LevelResult& result) {
     std::string text = result.notices;
-    for (const std::string& warning : result.warnings)
-        text += "ase2bzm: " + level.input + ": warning: " + warning + "\n";
+    // The warnings name the input themselves.
+    for (const std::string& warning : result.warnings) text += "ase2bzm: warning: " + warning + "\n";
     if (result.status == 0)
         text += summaryLine(result.figures);
     else
@@ -194,6 +194,7 @@ int runBatch(const Options& o, std::FILE* err, bool errTerminal) {
             if (!o.fromAse) job.format = o.fromFormat ? o.fromFormat : sceneFormatOfPath(level.input);
             job.up = o.up;
             job.scale = o.scale;
+            job.strict = o.strict;
             const LevelResult result = convertLevel(job);
             const std::string account = accountOf(level, result);
 

@@ -26,7 +26,7 @@ struct LevelJob {
 };
 
 struct LevelResult {
-    int status = 0;      // what a single run's exit code would say: 0, -1 trace, -2 input, -3 output
+    int status = 0;      // what a single run's exit code would say: 0, -1 trace, -2 input, -3 output, -5 strict
     std::string reason;  // of a failure, naming the file: "cannot read 'a.ase': No such file or directory"
     RunFigures figures;  // of a success, for its summary line
     std::vector<std::string> warnings;  // what the scene held that could not be used

@@ -109,6 +109,11 @@ TEST(Library, FailuresComeBackAsStatusAndReason) {
     const lib::Result clash = lib::convertToFile(Source::file(input), sameTrace.tracePath, sameTrace);
     EXPECT_EQ(clash.status, Status::Input);
     EXPECT_EQ(clash.error, "'" + sameTrace.tracePath + "' is both the output and the trace");
+    lib::ConvertOptions strict;
+    strict.strict = true;
+    const lib::Result refused = lib::convertToFile(Source::memory(""), (ws.work() / "out.bzm").string(), strict);
+    EXPECT_EQ(refused.status, Status::Strict);
+    EXPECT_EQ(refused.warnings.size(), 1u);
     fs::remove(ws.work() / "in.ase");
     // A failed run leaves nothing behind.
     EXPECT_EQ(namesIn(ws.work()), std::set<std::string>{});

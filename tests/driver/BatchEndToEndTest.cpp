@@ -125,6 +125,8 @@ TEST(BatchForm, AFailedLevelFailsOnlyItselfAndTheFirstInInputOrderGivesTheStatus
          {"a"},
          {"missing"},
          "3 levels, 1 converted, 2 failed, 0 not converted"},
+        // An empty scene converts with a warning, which --strict makes a failure (251).
+        {{"--strict", "empty.ase", "a.ase"}, 251, {"a"}, {"empty"}, "2 levels, 1 converted, 1 failed, 0 not converted"},
         // One level at a time, so that the one after the failure has not started.
         {{"-j", "1", "--fail-fast", "a.ase", "missing.ase", "b.ase"},
          254,
@@ -138,6 +140,7 @@ TEST(BatchForm, AFailedLevelFailsOnlyItselfAndTheFirstInInputOrderGivesTheStatus
         ws.put("a.ase", readFile(kRoomScene));
         ws.put("b.ase", crossingSoup(40));
         ws.put("blocked.ase", readFile(kRoomScene));
+        ws.put("empty.ase", "");
         fs::create_directories(ws.work() / "out" / "blocked.bzm");
         std::vector<std::string> args{"-o", "out"};
         args.insert(args.end(), c.args.begin(), c.args.end());
@@ -160,6 +163,10 @@ TEST(BatchForm, AFailedLevelFailsOnlyItselfAndTheFirstInInputOrderGivesTheStatus
         }
         if (given("blocked.ase")) {
             EXPECT_EQ(linesStartingWith(r.err, "ase2bzm: blocked.ase: cannot create 'out/blocked.bzm': "), 1u) << r.err;
+        }
+        if (given("--strict")) {
+            EXPECT_EQ(linesStartingWith(r.err, "ase2bzm: warning: 'empty.ase' "), 1u) << r.err;
+            EXPECT_EQ(linesStartingWith(r.err, "ase2bzm: empty.ase: warnings are errors (--strict)"), 1u) << r.err;
         }
         if (given("--fail-fast")) {
             EXPECT_EQ(linesStartingWith(r.err, "ase2bzm: b.ase: not converted"), 1u) << r.err;
