@@ -35,28 +35,30 @@ TEST(ConsumerProject, ConvertsOnlyChangedLevelsAndLinksTheLibrary) {
     writeFile(scenes / "room.ase", readFile(kRoomScene));
     writeFile(scenes / "tri.ase", readFile(std::string(ASE2BZM_EXAMPLES) + "/brick_triangle.ase"));
     writeFile(scenes / "soup.ase", crossingSoup(60));
+    writeFile(scenes / "level.glb", readFile(std::string(ASE2BZM_FIXTURES) + "/blender/level.glb"));
     // Scenes older than anything the build makes, so that a touch later is newer than their levels and nothing else.
     const auto past = fs::file_time_type::clock::now() - std::chrono::minutes(1);
-    for (const char* scene : {"room.ase", "tri.ase", "soup.ase"}) fs::last_write_time(scenes / scene, past);
+    for (const char* scene : {"room.ase", "tri.ase", "soup.ase", "level.glb"})
+        fs::last_write_time(scenes / scene, past);
 
     const RunResult configure =
         runIn(root.path(), {ASE2BZM_CMAKE, "-S", ASE2BZM_CONSUMER, "-B", build.string(), "-G", "Ninja",
                             "-DCMAKE_PREFIX_PATH=" + prefix.string(),
                             "-DLEVEL_SOURCES=" + (scenes / "room.ase").string() + ";" + (scenes / "tri.ase").string() +
-                                ";" + (scenes / "soup.ase").string()});
+                                ";" + (scenes / "soup.ase").string() + ";" + (scenes / "level.glb").string()});
     ASSERT_EQ(configure.status, 0) << configure.out << configure.err;
     const RunResult first = runIn(build, {"ninja"});
     ASSERT_EQ(first.status, 0) << first.out << first.err;
-    EXPECT_EQ(converted(first.out), (std::set<std::string>{"room", "tri", "soup"})) << first.out;
+    EXPECT_EQ(converted(first.out), (std::set<std::string>{"room", "tri", "soup", "level"})) << first.out;
 
     // Each level is what the installed converter writes for it.
-    for (const char* stem : {"room", "tri", "soup"}) {
+    for (const char* scene : {"room.ase", "tri.ase", "soup.ase", "level.glb"}) {
         Workspace alone;
-        const RunResult r = runIn(alone.work(), {(prefix / "bin/ase2bzm").string(), "--no-trace",
-                                                 (scenes / (std::string(stem) + ".ase")).string(), "one.bzm"});
+        const RunResult r = runIn(
+            alone.work(), {(prefix / "bin/ase2bzm").string(), "--no-trace", (scenes / scene).string(), "one.bzm"});
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_TRUE(readFile(build / "levels" / (std::string(stem) + ".bzm")) == readFile(alone.work() / "one.bzm"))
-            << stem;
+        const fs::path level = build / "levels" / fs::path(scene).replace_extension(".bzm");
+        EXPECT_TRUE(readFile(level) == readFile(alone.work() / "one.bzm")) << scene;
     }
 
     // A newer scene: that level alone is converted again; then there is nothing to do.
@@ -71,7 +73,7 @@ TEST(ConsumerProject, ConvertsOnlyChangedLevelsAndLinksTheLibrary) {
     fs::last_write_time(prefix / "bin/ase2bzm", fs::file_time_type::clock::now());
     const RunResult fourth = runIn(build, {"ninja", "levels"});
     ASSERT_EQ(fourth.status, 0) << fourth.out << fourth.err;
-    EXPECT_EQ(converted(fourth.out), (std::set<std::string>{"room", "tri", "soup"})) << fourth.out;
+    EXPECT_EQ(converted(fourth.out), (std::set<std::string>{"room", "tri", "soup", "level"})) << fourth.out;
 
     // The library, linked into the project's own program, writes the same bytes as the program.
     const RunResult linked = runIn(build, {(build / "convert_in_process").string(), (scenes / "soup.ase").string(),

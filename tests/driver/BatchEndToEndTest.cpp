@@ -11,15 +11,16 @@
 namespace ase2bzm::e2e {
 namespace {
 
-// The BZM and the trace a single run of the scene writes, the trace left out with --no-trace.
+// The BZM and the trace a single run of the scene writes, the trace left out with --no-trace. The scene keeps its
+// name, which decides how it is read.
 struct Single {
     std::string bzm, trace;
 };
 
 Single singleRun(const Workspace& ws, const std::string& scene, bool traced) {
     Workspace alone;
-    alone.put("scene.ase", readFile(ws.work() / scene));
-    std::vector<std::string> args{"scene.ase", "scene.bzm"};
+    alone.put(scene, readFile(ws.work() / scene));
+    std::vector<std::string> args{scene, "scene.bzm"};
     if (!traced) args.insert(args.begin(), "--no-trace");
     const RunResult r = alone.run(args);
     EXPECT_EQ(r.status, 0) << r.err;
@@ -48,14 +49,20 @@ TEST(BatchForm, EachLevelAndItsTraceAreWhatASingleRunWritesWhateverTheThreads) {
     ws.put("small.ase", crossingSoup(120));
     ws.put("room.ase", readFile(kRoomScene));
     ws.put("tri.ase", readFile(std::string(ASE2BZM_EXAMPLES) + "/brick_triangle.ase"));
-    const std::vector<std::string> stems{"soup", "small", "room", "tri"};
+    // An imported scene among them: the batch form reads what a single run reads.
+    ws.put("level.glb", readFile(std::string(ASE2BZM_FIXTURES) + "/blender/level.glb"));
+    const std::vector<std::string> scenes{"soup.ase", "small.ase", "room.ase", "tri.ase", "level.glb"};
+    std::vector<std::string> stems;
     std::vector<Single> singles;
-    for (const std::string& stem : stems) singles.push_back(singleRun(ws, stem + ".ase", true));
+    for (const std::string& scene : scenes) {
+        stems.push_back(fs::path(scene).stem().string());
+        singles.push_back(singleRun(ws, scene, true));
+    }
 
     for (const std::string threads : {"1", "4"}) {
         SCOPED_TRACE("-j " + threads);
         std::vector<std::string> args{"-j", threads, "-o", "out" + threads, "--trace-dir", "traces" + threads};
-        for (const std::string& stem : stems) args.push_back(stem + ".ase");
+        args.insert(args.end(), scenes.begin(), scenes.end());
         const RunResult r = ws.run(args);
         ASSERT_EQ(r.status, 0) << r.err;
         // Quiet: no progress lines or node dumps.
@@ -74,13 +81,13 @@ TEST(BatchForm, EachLevelAndItsTraceAreWhatASingleRunWritesWhateverTheThreads) {
         }
         const std::vector<std::string> lines = linesOf(r.err);
         ASSERT_EQ(lines.size(), stems.size() + 1) << r.err;
-        EXPECT_TRUE(lines.back().starts_with("total: 4 levels, 4 converted, 0 failed, 0 not converted; " +
+        EXPECT_TRUE(lines.back().starts_with("total: 5 levels, 5 converted, 0 failed, 0 not converted; " +
                                              std::to_string(bytes) + " bytes in "))
             << lines.back();
     }
     // Nothing else was written: no zorvexout.txt, no temporary files.
     EXPECT_EQ(namesIn(ws.work()), (std::set<std::string>{"out1", "out4", "traces1", "traces4", "soup.ase", "small.ase",
-                                                         "room.ase", "tri.ase"}));
+                                                         "room.ase", "tri.ase", "level.glb"}));
 }
 
 TEST(BatchForm, TheCorpusGivesEachLevelsSingleRunBytes) {
