@@ -22,7 +22,7 @@ std::string Reached(const std::vector<const Record*>& sorted, const Record& r) {
            std::to_string(r.parent);
 }
 
-void Note(BzmFile& file, const std::string& text) { file.problems.push_back(Problem{false, text}); }
+void Note(BzmFile& file, const std::string& text) { file.Report(Problem{false, text}); }
 
 }  // namespace
 

@@ -25,9 +25,9 @@ std::string Format(const char* format, ...) {
     return buffer;
 }
 
-void Note(BzmFile& file, std::string text) { file.problems.push_back(Problem{false, std::move(text)}); }
-void Warn(BzmFile& file, std::string text) { file.problems.push_back(Problem{false, std::move(text), true}); }
-void Stop(BzmFile& file, std::string text) { file.problems.push_back(Problem{true, std::move(text)}); }
+void Note(BzmFile& file, std::string text) { file.Report(Problem{false, std::move(text)}); }
+void Warn(BzmFile& file, std::string text) { file.Report(Problem{false, std::move(text), true}); }
+void Stop(BzmFile& file, std::string text) { file.Report(Problem{true, std::move(text)}); }
 
 // Canonical position of each section in the file; -1 for tags that do not belong there.
 int SectionRank(int32_t tag) {
@@ -75,7 +75,7 @@ void ReadSections(BzmFile& file) {
             return;
         }
         Section s;
-        s.at = pos;
+        s.at = static_cast<int32_t>(pos);
         s.tag = WordAt(&file.bytes[pos]);
         s.zero = WordAt(&file.bytes[pos + 4]);
         s.size = WordAt(&file.bytes[pos + 8]);
@@ -422,6 +422,14 @@ void ReadTrees(BzmFile& file) {
 }
 
 }  // namespace
+
+void BzmFile::Report(Problem problem) {
+    if (problem.fatal || problems.size() < kProblemsKept) {
+        problems.push_back(std::move(problem));
+    } else {
+        ++(problem.warning ? warningsNotKept : damageNotKept);
+    }
+}
 
 int32_t WordAt(const unsigned char* p) {
     return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |

@@ -20,9 +20,10 @@ struct Problem {
     bool warning = false;
 };
 
+// 16 bytes: a file of nothing but empty sections holds one per 12 bytes of it.
 struct Section {
     int32_t tag = 0;
-    int64_t at = 0;  // file offset of the 12-byte section header
+    int32_t at = 0;  // file offset of the 12-byte section header; a file is read only up to 2^31 - 1 bytes
     int32_t zero = 0;
     int32_t size = 0;
     int64_t DataAt() const { return at + 12; }
@@ -37,6 +38,10 @@ struct Record {
     int32_t size = 0;
     int32_t parent = -1;  // PRIM offset of the referring record; -1 for a root
 };
+
+// Past this many, problems are only counted: a damaged file can give one for every word of it, and their texts
+// would take many times the file's size. The first ones show where the damage starts.
+constexpr size_t kProblemsKept = 1000;
 
 struct BzmFile {
     std::string name;
@@ -62,8 +67,11 @@ struct BzmFile {
     std::vector<Record> records;  // every record reached, main tree first
     std::unique_ptr<Node> root, collision;
 
-    std::vector<Problem> problems;
+    std::vector<Problem> problems;  // at most kProblemsKept before a fatal one, which is always kept, last
+    int64_t damageNotKept = 0;      // problems past kProblemsKept, counted only
+    int64_t warningsNotKept = 0;
 
+    void Report(Problem problem);
     bool Fatal() const { return !problems.empty() && problems.back().fatal; }
     const unsigned char* PrimData() const { return bytes.data() + prim->DataAt(); }
 };

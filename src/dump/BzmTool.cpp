@@ -81,6 +81,13 @@ void PrintProblem(std::FILE* out, const std::string& path, const Problem& proble
     std::fprintf(out, "%s: %s%s\n", path.c_str(), problem.warning ? "warning: " : "", problem.text.c_str());
 }
 
+// The problems past the ones listed, counted.
+void PrintNotKept(std::FILE* out, const BzmFile& file) {
+    const long long more = file.damageNotKept + file.warningsNotKept;
+    if (more > 0)
+        std::fprintf(out, "%s: %lld more %s, not listed\n", file.name.c_str(), more, more == 1 ? "problem" : "problems");
+}
+
 }  // namespace
 
 int BzmDumpMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
@@ -136,8 +143,10 @@ int BzmDumpMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
     BzmFile file = LoadBzm(path, std::move(bytes));
     if (check) CheckBzm(file);
     if (file.Fatal()) {
-        if (check)
+        if (check) {
             for (size_t i = 0; i + 1 < file.problems.size(); ++i) PrintProblem(out, path, file.problems[i]);
+            PrintNotKept(out, file);
+        }
         std::fprintf(err, "bzmdump: %s: %s\n", path.c_str(), file.problems.back().text.c_str());
         return kExitBadFile;
     }
@@ -146,11 +155,12 @@ int BzmDumpMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
         DumpBzm(file);
         return kExitOk;
     }
-    bool damaged = false;
+    bool damaged = file.damageNotKept > 0;
     for (const Problem& p : file.problems) {
         PrintProblem(out, path, p);
         damaged = damaged || !p.warning;
     }
+    PrintNotKept(out, file);
     if (!damaged) std::fprintf(out, "%s: ok\n", path.c_str());
     return damaged ? kExitProblems : kExitOk;
 }

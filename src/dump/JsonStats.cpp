@@ -78,16 +78,41 @@ Json BspFigures(Node* root) {
     return out;
 }
 
-}  // namespace
+// Takes the text piece by piece.
+using JsonSink = std::function<void(std::string_view)>;
 
-std::string JsonStats(const BzmFile& file, const Level& level) {
+// The sections, as nlohmann's dump with an indent of two writes them at the second level, in batches.
+void PutSections(const BzmFile& file, const JsonSink& put) {
+    if (file.sections.empty()) {
+        put("[]");
+        return;
+    }
+    constexpr size_t kBatch = size_t{1} << 16;
+    std::string batch = "[\n";
+    for (size_t i = 0; i < file.sections.size(); ++i) {
+        const Section& s = file.sections[i];
+        batch += i == 0 ? "    {\n      \"tag\": " : ",\n    {\n      \"tag\": ";
+        batch += Json(BareTag(s.tag)).dump();
+        batch += ",\n      \"offset\": ";
+        batch += std::to_string(s.at);
+        batch += ",\n      \"size\": ";
+        batch += std::to_string(s.size);
+        batch += "\n    }";
+        if (batch.size() >= kBatch) {
+            put(batch);
+            batch.clear();
+        }
+    }
+    batch += "\n  ]";
+    put(batch);
+}
+
+void PutJsonStats(const BzmFile& file, const Level& level, const JsonSink& put) {
     Json out;
     out["file"] = Printable(file.name);
     out["file_size"] = file.bytes.size();
-    Json sections = Json::array();
-    for (const Section& s : file.sections)
-        sections.push_back(Json{{"tag", BareTag(s.tag)}, {"offset", s.at}, {"size", s.size}});
-    out["sections"] = std::move(sections);
+    // Filled in below: as JSON values the sections took some 700 bytes each.
+    out["sections"] = Json::array();
     out["vertices"] = file.vertexCount;
     out["planes"] = file.planeCount;
     out["strings"] = file.strings.count();
@@ -109,8 +134,28 @@ std::string JsonStats(const BzmFile& file, const Level& level) {
     Json volumes = Json::array();
     for (const LevelVolume& v : level.volumes) volumes.push_back(Json{{"number", v.number}, {"planes", v.planes.size()}});
     out["collision_volumes"] = std::move(volumes);
-    out["line_segments"] = static_cast<long long>(level.lines.size()) + level.linesWithBadVertex;
-    return out.dump(2) + "\n";
+    out["line_segments"] =
+        static_cast<long long>(level.lines.size()) + level.linesWithBadVertex + level.linesWithNonFiniteEnd;
+    const std::string text = out.dump(2) + "\n";
+    // The key at the top level. The file name before it is a string whose line ends are escaped.
+    constexpr std::string_view kSections = "\n  \"sections\": []";
+    const size_t at = text.find(kSections);
+    const size_t array = at + kSections.size() - 2;
+    put(std::string_view(text).substr(0, array));
+    PutSections(file, put);
+    put(std::string_view(text).substr(array + 2));
+}
+
+}  // namespace
+
+std::string JsonStats(const BzmFile& file, const Level& level) {
+    std::string text;
+    PutJsonStats(file, level, [&](std::string_view piece) { text += piece; });
+    return text;
+}
+
+void WriteJsonStats(const BzmFile& file, const Level& level, std::FILE* out) {
+    PutJsonStats(file, level, [&](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), out); });
 }
 
 }  // namespace ase2bzm::dump

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "nodes/Node10.h"
@@ -17,6 +19,9 @@
 namespace ase2bzm::dump {
 
 namespace {
+
+// The batch WriteTreeView hands to the stream: large enough that the writes cost nothing beside the lines.
+constexpr size_t kSpillBytes = size_t{1} << 16;
 
 void Append(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Append(std::string& out, const char* format, ...) {
@@ -54,8 +59,10 @@ long long NodesBelow(Node& node) {
 
 class TreeWriter {
 public:
-    TreeWriter(const BzmFile& file, const Level& level, int maxDepth, std::string& out)
-        : file_(file), level_(level), maxDepth_(maxDepth), out_(out) {}
+    // `spill`, when given, takes what `out` holds each time it has grown past kSpillBytes, and `out` starts anew.
+    TreeWriter(const BzmFile& file, const Level& level, int maxDepth, std::string& out,
+               const std::function<void(const std::string&)>* spill)
+        : file_(file), level_(level), maxDepth_(maxDepth), out_(out), spill_(spill) {}
 
     void Run(Node* root) {
         if (!root) {
@@ -77,6 +84,10 @@ public:
                 texture = TextName(n5->stringid);
             Indent(item.depth);
             Line(node, texture);
+            if (spill_ != nullptr && out_.size() >= kSpillBytes) {
+                (*spill_)(out_);
+                out_.clear();
+            }
             children_.clear();
             AppendChildren(node, children_);
             if (children_.empty()) continue;
@@ -167,21 +178,36 @@ private:
     const Level& level_;
     int maxDepth_;
     std::string& out_;
+    const std::function<void(const std::string&)>* spill_;
     int polygons_ = 0;
     std::vector<Node*> children_;
 };
+
+void PutTreeView(const BzmFile& file, const Level& level, int maxDepth, std::string& out,
+                 const std::function<void(const std::string&)>* spill) {
+    Append(out, "main tree, root at PRIM offset %d:\n", file.rootOffset);
+    TreeWriter(file, level, maxDepth, out, spill).Run(file.root.get());
+    if (file.hand) {
+        Append(out, "collision tree, root at PRIM offset %d:\n", file.collisionRoot);
+        TreeWriter(file, level, maxDepth, out, spill).Run(file.collision.get());
+    }
+}
 
 }  // namespace
 
 std::string TreeView(const BzmFile& file, const Level& level, int maxDepth) {
     std::string out;
-    Append(out, "main tree, root at PRIM offset %d:\n", file.rootOffset);
-    TreeWriter(file, level, maxDepth, out).Run(file.root.get());
-    if (file.hand) {
-        Append(out, "collision tree, root at PRIM offset %d:\n", file.collisionRoot);
-        TreeWriter(file, level, maxDepth, out).Run(file.collision.get());
-    }
+    PutTreeView(file, level, maxDepth, out, nullptr);
     return out;
+}
+
+void WriteTreeView(const BzmFile& file, const Level& level, int maxDepth, std::FILE* out) {
+    const std::function<void(const std::string&)> spill = [out](const std::string& text) {
+        std::fwrite(text.data(), 1, text.size(), out);
+    };
+    std::string text;
+    PutTreeView(file, level, maxDepth, text, &spill);
+    spill(text);
 }
 
 }  // namespace ase2bzm::dump

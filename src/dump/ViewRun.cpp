@@ -127,16 +127,15 @@ int RunViews(const BzmFile& file, const ViewRequest& request, std::FILE* out, st
         seen.push_back(note);
         std::fprintf(err, "bzmdump: %s: %s\n", file.name.c_str(), note.c_str());
     }
-    std::string text;
-    if (request.tree) text = TreeView(file, level, request.depth);
-    if (request.json) text = JsonStats(file, level);
     std::string error;
     if (!files.Commit(error)) {
         std::fprintf(err, "bzmdump: %s\n", error.c_str());
         return kExitWriteFailed;
     }
-    // A failure to write standard output is caught and reported where the tool ends.
-    std::fwrite(text.data(), 1, text.size(), out);
+    // Written as they are made, not held whole: they grow with the records and the sections. A failure to write
+    // standard output is caught and reported where the tool ends.
+    if (request.tree) WriteTreeView(file, level, request.depth, out);
+    if (request.json) WriteJsonStats(file, level, out);
     return kExitOk;
 }
 
