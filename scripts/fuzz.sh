@@ -4,8 +4,9 @@
 #   scripts/fuzz.sh [TARGET] [SECONDS]        TARGET bzm (default) or convert; SECONDS default 600
 #
 # bzm:     bytes as a BZM file through loading, every check and the dump; seeded with converter outputs.
-# convert: bytes as an ASE scene through the whole conversion, the file written to memory and then checked as
-#          bzmdump --check does; seeded with the examples, small generated scenes and the small corpus scenes.
+# convert: bytes as an ASE, glTF or OBJ scene through the whole conversion, the file written to memory and
+#          then checked as bzmdump --check does; seeded with the examples, small generated scenes, the small
+#          corpus scenes and the Blender OBJ.
 #
 # Environment: BUILD_DIR (default build-fuzz in the checkout), CORPUS_DIR (default BUILD_DIR/corpus for bzm,
 # BUILD_DIR/corpus-convert for convert), ASE2BZM_SHARED (default ../shared beside the checkout, for the scene
@@ -57,6 +58,12 @@ seed() {  # seed SCENE.ase NAME: the scene itself for the convert target, its BZ
 for scene in "$repo"/examples/*.ase; do
     [ -f "$scene" ] && seed "$scene" "example-$(basename "$scene" .ase)"
 done
+# The convert target also reads glTF and OBJ text: the glTF example (its buffer inside it) and the Blender OBJ.
+if [ "$target" = convert ]; then
+    for scene in "$repo"/examples/*.gltf "$repo"/tests/fixtures/blender/level.obj; do
+        [ -f "$scene" ] && cp "$scene" "$corpus/import-$(basename "$scene")"
+    done
+fi
 
 generator="$shared/tools/gen_ase.py"
 if [ -f "$generator" ] && command -v python3 >/dev/null 2>&1; then

@@ -30,6 +30,11 @@
 #include "scene/Cupboard.h"
 #include "scene/Scene.h"
 
+// assimp 5.2's OBJ reader leaks the meshes it was building when it gives up on a damaged file, which no
+// caller can free; a sanitizer build's leak checker is told so, and still reports every other leak. Other
+// builds never call this.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libassimp.so\n"; }
+
 namespace ase2bzm {
 
 namespace {
@@ -102,20 +107,26 @@ std::string nameForFormat(const std::string& path, SceneFormat format) {
     return path;
 }
 
+// The asset block comes first; this much of a file holds it in any file a tool writes.
+constexpr size_t kColladaHead = 1 << 16;
+
+UpAxis colladaUpAxisIn(std::string_view head) {
+    head = head.substr(0, kColladaHead);
+    const size_t tag = head.find("<up_axis>");
+    if (tag == std::string_view::npos) return UpAxis::Y;
+    size_t at = tag + std::strlen("<up_axis>");
+    while (at < head.size() && std::isspace(static_cast<unsigned char>(head[at]))) ++at;
+    return head.substr(at).starts_with("Z_UP") ? UpAxis::Z : UpAxis::Y;
+}
+
 // The up axis a Collada file declares in its asset block, Y when it declares none, as the format says.
 UpAxis colladaUpAxis(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) return UpAxis::Y;
-    // The asset block comes first; this much of the file holds it in any file a tool writes.
-    constexpr size_t kHead = 1 << 16;
-    std::string head(kHead, '\0');
-    head.resize(std::fread(head.data(), 1, kHead, f));
+    std::string head(kColladaHead, '\0');
+    head.resize(std::fread(head.data(), 1, kColladaHead, f));
     std::fclose(f);
-    const size_t tag = head.find("<up_axis>");
-    if (tag == std::string::npos) return UpAxis::Y;
-    size_t at = tag + std::strlen("<up_axis>");
-    while (at < head.size() && std::isspace(static_cast<unsigned char>(head[at]))) ++at;
-    return head.compare(at, 4, "Z_UP") == 0 ? UpAxis::Z : UpAxis::Y;
+    return colladaUpAxisIn(head);
 }
 
 // The up axis an FBX file declares in its global settings; Y when it gives none.
@@ -281,11 +292,6 @@ public:
             for (unsigned i = p.node->mNumChildren; i-- > 0;)
                 if (p.node->mChildren[i] != nullptr) stack.push_back({p.node->mChildren[i], world});
         }
-        out_.polyList->createFromScene(*out_.scene, &out_.leftOut);
-        for (auto& poly : out_.polyList->polys)
-            if (poly && poly->materialRef >= 0 && clipperNumbers_.size() > static_cast<size_t>(poly->materialRef) &&
-                clipperNumbers_[static_cast<size_t>(poly->materialRef)])
-                poly->clipper = 1;
         LeftOut& left = out_.leftOut;
         noteCount(left, scene_.mNumCameras, "camera", "cameras", "a level has no cameras");
         noteCount(left, scene_.mNumLights, "light", "lights", "a level has no lights");
@@ -294,6 +300,9 @@ public:
         noteCount(left, uncounted_.points, "point", "points", "a level has no point primitives");
         for (const std::string& hull : hullNotes_) left.notes.push_back(hull);
     }
+
+    // By cupboard number, whether the material is a clipper.
+    std::vector<bool> takeClippers() { return std::move(clipperNumbers_); }
 
 private:
     void visit(const aiNode& node, const Transform& world) {
@@ -450,44 +459,74 @@ private:
     std::vector<std::string> hullNotes_;
 };
 
+// The polygons of the walked scene, with the clippers its material names and textures mark.
+void makePolygons(ParsedScene& out, const std::vector<bool>& clippers) {
+    out.polyList->createFromScene(*out.scene, &out.leftOut);
+    for (auto& poly : out.polyList->polys)
+        if (poly && poly->materialRef >= 0 && clippers.size() > static_cast<size_t>(poly->materialRef) &&
+            clippers[static_cast<size_t>(poly->materialRef)])
+            poly->clipper = 1;
+}
+
+}  // namespace
+
+namespace {
+
+void configure(Assimp::Importer& importer) {
+    // Pivot helper nodes would stand between a node and its mesh, and the collision names are on the node.
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
+    // The file's names, not its ids: the names carry the collision prefixes.
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_COLLADA_USE_COLLADA_NAMES, true);
+    // The declared up axis is turned by the level's own map, once.
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_COLLADA_IGNORE_UP_DIRECTION, true);
+}
+
+// The level of the scene assimp read from `path`, or its reason when it read none.
+ImportResult levelOf(Assimp::Importer& importer, const aiScene* scene, const std::string& path, SceneFormat format,
+                     const ImportSettings& settings) {
+    ImportResult result;
+    if (scene == nullptr || scene->mRootNode == nullptr) {
+        const char* why = importer.GetErrorString();
+        result.error = why != nullptr && *why != '\0' ? why : "not a scene this reader understands";
+        return result;
+    }
+    LevelMap map;
+    map.scale = settings.scale;
+    if (settings.up) {
+        map.up = *settings.up;
+    } else if (format == SceneFormat::Fbx) {
+        map.up = fbxUpAxis(*scene);
+    } else if (format == SceneFormat::Collada) {
+        map.up = colladaUpAxis(path);
+    }
+    result.parsed = ParsedScene::empty();
+    Walk walk(*scene, result.parsed, map, settings.displayClass);
+    walk.run();
+    const std::vector<bool> clippers = walk.takeClippers();
+    // The scene's copy in the level holds all that is needed: assimp's goes before the polygons are made,
+    // which on a large level would otherwise need room for both at once.
+    importer.FreeScene();
+    makePolygons(result.parsed, clippers);
+    result.ok = true;
+    return result;
+}
+
 }  // namespace
 
 ImportResult importScene(const std::string& path, SceneFormat format, const ImportSettings& settings) {
-    ImportResult result;
     try {
         Assimp::Importer importer;
-        // Pivot helper nodes would stand between a node and its mesh, and the collision names are on the node.
-        importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
-        // The file's names, not its ids: the names carry the collision prefixes.
-        importer.SetPropertyBool(AI_CONFIG_IMPORT_COLLADA_USE_COLLADA_NAMES, true);
-        // The declared up axis is turned by the level's own map below, once.
-        importer.SetPropertyBool(AI_CONFIG_IMPORT_COLLADA_IGNORE_UP_DIRECTION, true);
+        configure(importer);
         const std::string name = nameForFormat(path, format);
         // The importer owns the IO system it is given.
         if (name != path) importer.SetIOHandler(std::make_unique<AliasIOSystem>(name, path).release());
         const aiScene* scene = importer.ReadFile(name, kPostProcess);
-        if (scene == nullptr || scene->mRootNode == nullptr) {
-            const char* why = importer.GetErrorString();
-            result.error = why != nullptr && *why != '\0' ? why : "not a scene this reader understands";
-            return result;
-        }
-        LevelMap map;
-        map.scale = settings.scale;
-        if (settings.up) {
-            map.up = *settings.up;
-        } else if (format == SceneFormat::Fbx) {
-            map.up = fbxUpAxis(*scene);
-        } else if (format == SceneFormat::Collada) {
-            map.up = colladaUpAxis(path);
-        }
-        result.parsed = ParsedScene::empty();
-        Walk(*scene, result.parsed, map, settings.displayClass).run();
-        result.ok = true;
+        return levelOf(importer, scene, path, format, settings);
     } catch (const std::exception& e) {
-        result = ImportResult{};
-        result.error = e.what();
+        ImportResult failed;
+        failed.error = e.what();
+        return failed;
     }
-    return result;
 }
 
 }  // namespace ase2bzm
