@@ -199,6 +199,52 @@ goals_table() {
     done
 }
 
+# The same level as .ase and as .glb, made from a generated scene by bench/ase-to-glb.py.
+glb_of() {
+    local ase=$1 file="${1%.ase}.glb"
+    if [[ ! -s "$file" ]]; then
+        echo "  writing $(basename "$file") ..." >&2
+        python3 "$root/bench/ase-to-glb.py" "$ase" "$file.part"
+        mv "$file.part" "$file"
+    fi
+    printf '%s\n' "$file"
+}
+
+# One run with --no-trace -q in an empty folder; prints "wall_s rss_kb exit".
+quiet_once() {
+    local input=$1 dir
+    dir=$(mktemp -d)
+    (
+        cd "$dir"
+        set +e
+        start=$(date +%s.%N)
+        /usr/bin/time -f %M -o rss.txt "$exe" --no-trace -q "$input" out.bzm >/dev/null 2>stderr.txt
+        rc=$?
+        end=$(date +%s.%N)
+        set -e
+        awk -v s="$start" -v e="$end" -v r="$(tail -n 1 rss.txt)" -v rc="$rc" 'BEGIN { printf "%.4f %s %s\n", e - s, r, rc }'
+    )
+    rm -rf "$dir"
+}
+
+# Goal: the glTF level converts in at most the time of the same level as ASE, within 3x its input plus 50 MB.
+import_table() {
+    local ase glb
+    ase=$(scene rooms 1000000 4)
+    glb=$(glb_of "$ase")
+    echo "== Goals: a 1000000-triangle level read as ASE and as binary glTF, --no-trace -q, medians of $runs runs"
+    printf '%-12s %9s %9s %9s %9s %5s\n' input "input MB" "wall s" "RSS MB" "RSS lim" exit
+    local input lines wall rss rc
+    for input in "$ase" "$glb"; do
+        lines=$(for ((k = 0; k < runs; ++k)); do quiet_once "$input"; done)
+        wall=$(awk '{ print $1 }' <<<"$lines" | median)
+        rss=$(awk '{ print $2 }' <<<"$lines" | median)
+        rc=$(awk '{ print $3 }' <<<"$lines" | sort -u | tr '\n' ' ')
+        awk -v name="${input##*.}" -v size="$(stat -L -c %s "$input")" -v w="$wall" -v r="$rss" -v rc="$rc" 'BEGIN {
+            printf "%-12s %9.1f %9.3f %9.1f %9.0f %5s\n", name, size / 1e6, w, r / 1024, 3 * size / 1e6 + 50, rc }'
+    done
+}
+
 # bzmdump's OBJ and SVG views of a made 200000-triangle terrain and of a converted level, each against
 # one reading of the file.
 views_table() {
@@ -213,6 +259,9 @@ views_table() {
 
 if ((goals)); then
     goals_table
+    echo
+    import_table
+    echo
     # This build's classification kernel (BENCH_EXE does not change it): goal about 1 ns.
     "$bench" kernel --summary
     echo
