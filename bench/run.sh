@@ -26,7 +26,7 @@ phases=1
 [[ "${1:-}" == "--goals" ]] && phases=0
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target ase2bzm ase2bzm_bench views_bench -j4 >/dev/null
+cmake --build "$build" --target ase2bzm ase2bzm_bench views_bench bzmdump -j4 >/dev/null
 bench=$build/bench/ase2bzm_bench
 exe=$build/src/ase2bzm
 [[ -x $exe ]] || exe=$build/ase2bzm
@@ -257,6 +257,34 @@ views_table() {
     rm -rf "$dir"
 }
 
+# bzmdump's 3D view of a made rooms level of a million triangles in headless Chromium on the software
+# renderer: the page's own times from the start of navigation (read, data decoded, buffers made), its first
+# frame, and a frame as the camera goes round the level at 800 x 600; then the whole browser run, wall clock.
+browser_table() {
+    echo "== Goals: bzmdump --html, a made rooms level of 1000000 triangles in headless Chromium, software WebGL"
+    echo "   (opens in under 10 s, draws at interactive rates)"
+    if ! command -v chromium >/dev/null; then
+        echo "   chromium is not installed: skipped"
+        return
+    fi
+    local dir sandbox=()
+    dir=$(mktemp -d)
+    ((EUID == 0)) && sandbox=(--no-sandbox)
+    (cd "$dir" && "$exe" "$(scene rooms 1000000)" rooms.bzm >/dev/null &&
+        "$build/src/bzmdump" --html rooms.html rooms.bzm 2>/dev/null)
+    printf '   page %s MB\n' "$(($(stat -c %s "$dir/rooms.html") / 1000000))"
+    local start end
+    start=$(date +%s.%N)
+    chromium --headless --disable-gpu --enable-unsafe-swiftshader --disable-quic --no-first-run \
+        --disable-background-networking --disable-component-update --disable-sync "${sandbox[@]}" \
+        --user-data-dir="$dir/profile" --window-size=800,600 \
+        --dump-dom "file://$dir/rooms.html#size=800x600&bench=20" 2>/dev/null |
+        grep -o '"bench":{[^}]*}' | sed 's/^/   /'
+    end=$(date +%s.%N)
+    awk -v s="$start" -v e="$end" 'BEGIN { printf "   browser run, start to DOM written: %.1f s\n", e - s }'
+    rm -rf "$dir"
+}
+
 if ((goals)); then
     goals_table
     echo
@@ -266,6 +294,8 @@ if ((goals)); then
     "$bench" kernel --summary
     echo
     views_table
+    echo
+    browser_table
     ((phases)) && echo
 fi
 ((phases)) || exit 0

@@ -3,7 +3,8 @@
 // The page's address may carry settings after '#', for a fixed picture (the tests and the screenshots use
 // them): view=iso|top|front|side|back, colour=texture|depth|leaf, depth=N, volumes=1, points=1, wire=1, back=1,
 // textures=0, planes=0, hud=0, size=WxH (the canvas in CSS pixels, whatever the window), pick=X,Y (a click
-// at that canvas position once drawn). #status holds a JSON
+// at that canvas position once drawn), bench=N (N frames drawn at once round the level, each waited for;
+// #status then has the real times, for a run without virtual time). #status holds a JSON
 // report: ready, errors, the pick's path, and the resources fetched from outside the page (always none).
 import * as THREE from 'three';
 import { OrbitControls } from 'three/addons/controls/OrbitControls.js';
@@ -534,4 +535,29 @@ document.getElementById('depth').value = String(startDepth);
 setDepth(startDepth);
 showPath(null);
 resetView(settings.view);
+if (Number(settings.bench) > 0) bench(Number(settings.bench));
 report();
+
+function bench(frames) {
+  const width = canvas.clientWidth, height = canvas.clientHeight;
+  renderer.setSize(width, height, false);
+  camera.aspect = width / Math.max(height, 1);
+  camera.updateProjectionMatrix();
+  const gl = renderer.getContext();
+  const pixel = new Uint8Array(4);
+  const finish = () => gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+  const setUp = performance.now();  // from the start of navigation: the page read, the data decoded, buffers made
+  renderer.render(scene, camera);
+  finish();
+  const first = performance.now();
+  const offset = camera.position.clone().sub(centre);
+  for (let i = 0; i < frames; ++i) {
+    camera.position.copy(centre).add(offset.clone().applyAxisAngle(new THREE.Vector3(0, 0, 1), (i + 1) * 0.05));
+    camera.lookAt(centre);
+    renderer.render(scene, camera);
+    finish();
+  }
+  const end = performance.now();
+  status.bench = { setUpMs: Math.round(setUp), firstFrameMs: Math.round(first - setUp),
+    frameMs: +((end - first) / frames).toFixed(1) };
+}
