@@ -31,6 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<std::string> notes;
         ase2bzm::dump::ExportObj(file, level, "fuzz.mtl", notes);
         ase2bzm::dump::SvgPlan(file, level, ase2bzm::dump::PlanView::kFront, notes);
+        // A section, by the tree's depth, drawn merged: every path of the plan's writer.
+        ase2bzm::dump::PlanOptions plan;
+        plan.colourBy = ase2bzm::dump::ColourBy::kDepth;
+        plan.cutZ = ase2bzm::dump::PlanCut{true, 0.5};
+        plan.mergeAbove = 0;
+        ase2bzm::dump::SvgPlan(file, level, plan, notes);
         // No texture folder: the fuzzer reads no files of its own.
         ase2bzm::dump::HtmlView(file, level, ase2bzm::dump::HtmlOptions{false, "", ase2bzm::dump::ColourBy::kLeaf}, notes);
         ase2bzm::dump::TreeView(file, level, ase2bzm::dump::kTreeDepthAll);

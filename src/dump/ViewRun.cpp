@@ -2,6 +2,7 @@
 #include "dump/ViewRun.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "dump/BzmTool.h"
 #include "dump/HtmlView.h"
@@ -17,13 +18,18 @@ namespace ase2bzm::dump {
 int ParseViewOption(int argc, char** argv, int& i, ViewRequest& request, std::string& error) {
     const std::string arg = argv[i];
     const bool takesValue = arg == "--obj" || arg == "--svg" || arg == "--html" || arg == "--textures" ||
-                            arg == "--view" || arg == "--depth" || arg == "--color-by";
+                            arg == "--view" || arg == "--depth" || arg == "--color-by" || arg == "--cut" ||
+                            arg == "--cut-x" || arg == "--cut-y";
     if (arg == "--tree") {
         request.tree = true;
         return 1;
     }
     if (arg == "--json") {
         request.json = true;
+        return 1;
+    }
+    if (arg == "--cull") {
+        request.cull = true;
         return 1;
     }
     if (!takesValue) return 0;
@@ -57,6 +63,17 @@ int ParseViewOption(int argc, char** argv, int& i, ViewRequest& request, std::st
             return -1;
         }
         request.colourByGiven = true;
+    } else if (arg == "--cut" || arg == "--cut-x" || arg == "--cut-y") {
+        double at = 0;
+        const char* end = value.data() + value.size();
+        const auto [stop, failure] = std::from_chars(value.data(), end, at);
+        if (failure != std::errc() || stop != end || !std::isfinite(at)) {
+            error = arg + " takes a number, not '" + value + "'";
+            return -1;
+        }
+        const int axis = arg == "--cut-x" ? 0 : arg == "--cut-y" ? 1 : 2;
+        request.cut[axis] = at;
+        request.cutGiven[axis] = true;
     } else if (arg == "--view") {
         if (value == "top") {
             request.view = PlanView::kTop;
@@ -92,7 +109,12 @@ std::string ViewRequestError(const ViewRequest& request, bool check) {
     if (!request.objPath.empty() && MtlPathFor(request.objPath) == request.svgPath)
         return "--svg names the material library of --obj";
     if (request.texturesGiven && request.htmlPath.empty()) return "--textures needs --html";
-    if (request.colourByGiven && request.htmlPath.empty()) return "--color-by needs --html";
+    if (request.colourByGiven && request.htmlPath.empty() && request.svgPath.empty())
+        return "--color-by needs --svg or --html";
+    if (request.cull && request.svgPath.empty()) return "--cull needs --svg";
+    static const char* const kCutNames[3] = {"--cut-x", "--cut-y", "--cut"};
+    for (int axis = 0; axis < 3; ++axis)
+        if (request.cutGiven[axis] && request.svgPath.empty()) return std::string(kCutNames[axis]) + " needs --svg";
     if (!request.htmlPath.empty()) {
         if (request.htmlPath == request.svgPath) return "--svg and --html name the same file";
         if (request.htmlPath == request.objPath) return "--obj and --html name the same file";
@@ -113,7 +135,16 @@ int RunViews(const BzmFile& file, const ViewRequest& request, std::FILE* out, st
         files.Add(request.objPath, std::move(obj.obj));
         files.Add(mtlPath, std::move(obj.mtl));
     }
-    if (!request.svgPath.empty()) files.Add(request.svgPath, SvgPlan(file, level, request.view, notes));
+    if (!request.svgPath.empty()) {
+        PlanOptions plan;
+        plan.view = request.view;
+        plan.colourBy = request.colourBy;
+        plan.cull = request.cull;
+        plan.cutX = PlanCut{request.cutGiven[0], request.cut[0]};
+        plan.cutY = PlanCut{request.cutGiven[1], request.cut[1]};
+        plan.cutZ = PlanCut{request.cutGiven[2], request.cut[2]};
+        files.Add(request.svgPath, SvgPlan(file, level, plan, notes));
+    }
     if (!request.htmlPath.empty()) {
         const HtmlOptions options{request.texturesGiven, request.texturesDir, request.colourBy};
         files.Add(request.htmlPath, HtmlView(file, level, options, notes));

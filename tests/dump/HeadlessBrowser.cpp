@@ -81,23 +81,31 @@ std::string HeadlessBrowser::Unavailable() {
     return reason;
 }
 
+// A browser that fails to start on a loaded machine (its GPU process, its profile) gets a second try.
+constexpr int kTries = 2;
+
 std::string HeadlessBrowser::Dom(const std::filesystem::path& html, const std::string& hash) {
-    ScratchDir profile;
-    std::vector<std::string> argv = Command(profile);
-    argv.push_back("--dump-dom");
-    argv.push_back(Address(html, hash));
-    const RunResult r = runProgram(argv, html.parent_path());
-    return r.status == 0 ? r.out : std::string();
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        ScratchDir profile;
+        std::vector<std::string> argv = Command(profile);
+        argv.push_back("--dump-dom");
+        argv.push_back(Address(html, hash));
+        const RunResult r = runProgram(argv, html.parent_path());
+        if (r.status == 0 && r.out.find("<pre id=\"status\">") != std::string::npos) return r.out;
+    }
+    return "";
 }
 
 bool HeadlessBrowser::Shot(const std::filesystem::path& html, const std::string& hash, Screenshot& picture) {
-    ScratchDir profile;
-    const std::filesystem::path png = profile.path() / "shot.png";
-    std::vector<std::string> argv = Command(profile);
-    argv.push_back("--screenshot=" + png.string());
-    argv.push_back(Address(html, hash));
-    if (runProgram(argv, html.parent_path()).status != 0) return false;
-    const std::string bytes = readFile(png);
+    std::string bytes;
+    for (int attempt = 0; attempt < kTries && bytes.empty(); ++attempt) {
+        ScratchDir profile;
+        const std::filesystem::path png = profile.path() / "shot.png";
+        std::vector<std::string> argv = Command(profile);
+        argv.push_back("--screenshot=" + png.string());
+        argv.push_back(Address(html, hash));
+        if (runProgram(argv, html.parent_path()).status == 0) bytes = readFile(png);
+    }
     int width = 0, height = 0, channels = 0;
     std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
         stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &width,

@@ -45,10 +45,11 @@ TEST_F(SvgView, TopViewDrawsFloorsFarthestFirstAndWallsEdgeOn) {
     // fits 3 units into 1000 - 2 * 24 pixels: 317.33 per unit; the picture is 682.67 wide, so the level
     // starts at 28 + 24 = 52 across and at 28 + 64 + 24 = 116 down, where y = 2 lies.
     // The quad C faces down and is left out; the wall D stands on edge and comes last (its mean z is 1).
+    // Shades split z from 0 to 5 into eighths: the floor is in the lowest, the wall's mean 1 in the second.
     EXPECT_EQ(Polygons(svg), (std::vector<std::string>{
-                                 "t0|52.00,750.67 686.67,750.67 686.67,116.00",
-                                 "t0|52.00,750.67 686.67,116.00 52.00,116.00",
-                                 "t0 edge|52.00,750.67 686.67,750.67 52.00,750.67",
+                                 "t0s0|52.00,750.67 686.67,750.67 686.67,116.00",
+                                 "t0s0|52.00,750.67 686.67,116.00 52.00,116.00",
+                                 "t0s1 edge|52.00,750.67 686.67,750.67 52.00,750.67",
                              }));
     // Line segments and collision outlines come after every polygon, so they are drawn on top.
     const size_t lastPolygon = svg.rfind("<polygon class=\"t");
@@ -71,17 +72,19 @@ TEST_F(SvgView, TopViewDrawsFloorsFarthestFirstAndWallsEdgeOn) {
 
 TEST_F(SvgView, FrontViewSortsByDistanceAlongY) {
     // Looking along +y, x right and z up: the floor triangles and the quad stand on edge; the wall D
-    // faces -y, towards the viewer. Mean y: B 4/3, C 1, A 2/3, D 0; the farthest comes first.
+    // faces -y, towards the viewer. Mean y: B 4/3, C 1, A 2/3, D 0; the farthest comes first. Nearness
+    // (-y) runs from -2 to 1: B is 2/3 of the way into its eighths' second, C in the third, A the fourth,
+    // D in the sixth.
     const std::vector<std::string> polygons = Polygons(Plan(ViewLevel().Bytes(), "front"));
     ASSERT_EQ(polygons.size(), 4u);
-    const std::vector<std::string> classes{"t0 edge", "t1 edge", "t0 edge", "t0"};
+    const std::vector<std::string> classes{"t0s1 edge", "t1s2 edge", "t0s3 edge", "t0s5"};
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(polygons[i].substr(0, polygons[i].find('|')), classes[i]) << i;
     // The side view looks along -x, y right: D (x from 0 to 2) stands on edge, the floor too.
     for (const std::string& p : Polygons(Plan(ViewLevel().Bytes(), "side")))
         EXPECT_NE(p.find("edge|"), std::string::npos) << p;
 }
 
-TEST_F(SvgView, ColourFollowsTheTextureName) {
+TEST_F(SvgView, ColoursGoByFirstUseOfTheTextures) {
     const std::string first = Plan(ViewLevel().Bytes(), "");
     // The same level with the two textures swapped: "wood" is now met first. The string ids of the
     // Node5 records at PRIM offsets 88, 160, 260 and 332 lie 12 bytes in; PRIM data starts at 292.
@@ -91,8 +94,10 @@ TEST_F(SvgView, ColourFollowsTheTextureName) {
     const std::string second = Plan(swapped, "");
     ASSERT_FALSE(Fill(first, 0).empty());
     EXPECT_NE(Fill(first, 0), Fill(first, 1));
-    EXPECT_EQ(Fill(second, 1), Fill(first, 0)) << "stone";
-    EXPECT_EQ(Fill(second, 0), Fill(first, 1)) << "wood";
+    // The first texture met takes the palette's first colour, whatever its name.
+    EXPECT_EQ(Fill(first, 0), "#e6a23c");
+    EXPECT_EQ(Fill(second, 0), Fill(first, 0)) << "wood, now first";
+    EXPECT_EQ(Fill(second, 1), Fill(first, 1)) << "stone, now second";
     EXPECT_NE(second.find(">wood (3)</text>"), std::string::npos);
 }
 

@@ -12,7 +12,8 @@ using Bytes = std::vector<unsigned char>;
 using ViewFailure = ViewTest;
 
 const char* const kViews[] = {"--obj v.obj", "--svg v.svg", "--tree", "--json", "--obj v.obj --svg v.svg --json",
-                              "--html v.html", "--html v.html --textures . --color-by leaf"};
+                              "--html v.html", "--html v.html --textures . --color-by leaf",
+                              "--svg v.svg --color-by depth --cut 1 --cut-x 2 --cull"};
 
 TEST_F(ViewFailure, DamagedFileIsRefusedWithOneLineAndNoFiles) {
     const Bytes whole = ViewLevel().Bytes();
