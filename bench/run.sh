@@ -4,6 +4,7 @@
 #   bench/run.sh           everything: the goals table, then the phase tables (several minutes)
 #   bench/run.sh --goals   the goals table only
 #   bench/run.sh --quick   the phase tables at the small sizes only, well under a minute
+#   bench/run.sh --batch   the batch form's table only
 #
 # BENCH_BUILD (default build-bench), GEN_ASE and GEN_CHAIN (the scene generators) and CORPUS (real
 # exports) may be set in the environment, and BENCH_EXE (see below); BENCH_RUNS (default 3) runs per
@@ -24,6 +25,8 @@ goals=1
 phases=1
 [[ "${1:-}" == "--quick" ]] && { quick=1; goals=0; }
 [[ "${1:-}" == "--goals" ]] && phases=0
+batch_only=0
+[[ "${1:-}" == "--batch" ]] && { batch_only=1; phases=0; }
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target ase2bzm ase2bzm_bench views_bench bzmdump -j4 >/dev/null
@@ -285,10 +288,64 @@ browser_table() {
     rm -rf "$dir"
 }
 
+# The batch form against the same conversions run one after another, each with all threads: the corpus and 20
+# made levels, quiet and without traces both ways. Each round runs both, one right after the other. The peak of
+# the batch run is held against 3x the largest input plus 50 MB per level in flight (the batch form converts at
+# most 4 at once).
+batch_table() {
+    local -a inputs=()
+    [[ -d $corpus ]] && inputs+=("$corpus"/*.ase)
+    local kind size
+    for kind in rooms terrain sphere mixed; do
+        for size in 1000 2000 4000 8000; do inputs+=("$(scene "$kind" "$size" 7)"); done
+    done
+    for size in 150 200 250 300; do inputs+=("$(scene soup "$size" 7)"); done
+    local dir largest in_flight=4 k
+    dir=$(mktemp -d)
+    largest=$(stat -L -c %s "${inputs[@]}" | sort -n | tail -n 1)
+    ((all_threads < in_flight)) && in_flight=$all_threads
+    local lines
+    lines=$(for ((k = 0; k < runs; ++k)); do
+        local start end one batch input
+        start=$(date +%s.%N)
+        for input in "${inputs[@]}"; do
+            ASE2BZM_THREADS=$all_threads "$exe" --no-trace -q "$input" "$dir/one.bzm" >/dev/null 2>&1 || true
+        done
+        end=$(date +%s.%N)
+        one=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }')
+        rm -rf "$dir/out"
+        start=$(date +%s.%N)
+        ASE2BZM_THREADS=$all_threads /usr/bin/time -f %M -o "$dir/rss.txt" "$exe" -o "$dir/out" "${inputs[@]}" \
+            >/dev/null 2>"$dir/batch.txt" || true
+        end=$(date +%s.%N)
+        batch=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }')
+        printf '%s %s %s\n' "$one" "$batch" "$(tail -n 1 "$dir/rss.txt")"
+    done)
+    local one batch rss
+    one=$(awk '{ print $1 }' <<<"$lines" | median)
+    batch=$(awk '{ print $2 }' <<<"$lines" | median)
+    rss=$(awk '{ print $3 }' <<<"$lines" | sort -n | tail -n 1)
+    echo "== Goals: the batch form, ${#inputs[@]} levels (the corpus and 20 made ones) on $all_threads threads, medians of"
+    echo "   $runs rounds; the peak is the largest of the rounds"
+    printf '%-22s %-22s %9s %6s | %12s %12s\n' "one after another s" "batch form s" ratio goal "batch peak MB" "bound MB"
+    awk -v a="$one" -v b="$batch" -v r="$rss" -v l="$largest" -v k="$in_flight" 'BEGIN {
+        printf "%-22.3f %-22.3f %8.2fx %6s | %12.1f %12.1f\n", a, b, (a > 0 ? b / a : 0), "0.6x", r / 1024,
+               3 * l / 1e6 + 50 * k }'
+    tail -n 1 "$dir/batch.txt"
+    rm -rf "$dir"
+}
+
+if ((batch_only)); then
+    batch_table
+    exit 0
+fi
+
 if ((goals)); then
     goals_table
     echo
     import_table
+    echo
+    batch_table
     echo
     # This build's classification kernel (BENCH_EXE does not change it): goal about 1 ns.
     "$bench" kernel --summary

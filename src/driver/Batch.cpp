@@ -32,11 +32,11 @@ constexpr int kExitOutput = -3;
 // Levels converted at once, at most: the parallel stages of a few levels already keep the pool's threads busy,
 // and the serial ones (reading, parsing, writing) of that many overlap the others'.
 constexpr int kMaxLevelsInFlight = 4;
-// A level in flight holds its text, its parsed scene and its trees, about two to three times its input, beside
-// the work memory of its build. A level starts only while the inputs in flight, its own included, add up to no
-// more than the largest input, so that the peak follows the largest level rather than the count of levels; a
-// level larger than that budget starts alone.
-constexpr int kInFlightBudgetOfLargest = 1;
+// A level in flight holds its text, its parsed scene, its trees and the work memory of its build, several times its
+// input. A level starts only while the inputs in flight, its own included, add up to no more than twice the
+// largest input, so that the peak follows the largest levels rather than the count of inputs; one level always
+// may start, however large. Twice: the largest level no longer holds back the small ones.
+constexpr int kInFlightBudgetOfLargest = 2;
 
 struct Level {
     std::string input;
