@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <unordered_map>
 #include <vector>
 
 #include <assimp/DefaultIOSystem.h>
@@ -127,6 +128,47 @@ UpAxis colladaUpAxis(const std::string& path) {
     head.resize(std::fread(head.data(), 1, kColladaHead, f));
     std::fclose(f);
     return colladaUpAxisIn(head);
+}
+
+// The display classes a Collada file gives its nodes in their own <extra> blocks, by node name: assimp keeps
+// no extra data. A node's block is the text from its tag to its first child node or its end; the class is
+// the integer after the word display_class there, as an element (<display_class>7</display_class>) or as a
+// user property line (display_class = 7).
+std::unordered_map<std::string, int> colladaDisplayClasses(const std::string& path) {
+    std::unordered_map<std::string, int> classes;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return classes;
+    std::string text;
+    char chunk[1 << 16];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+    std::fclose(f);
+    constexpr std::string_view kWord = "display_class";
+    for (size_t at = text.find("<node"); at != std::string::npos; at = text.find("<node", at + 1)) {
+        const size_t tagEnd = text.find('>', at);
+        if (tagEnd == std::string::npos) break;
+        const std::string_view tag(text.data() + at, tagEnd - at);
+        std::string name;
+        for (const std::string_view attribute : {std::string_view(" name=\""), std::string_view(" id=\"")}) {
+            const size_t a = tag.find(attribute);
+            if (a == std::string_view::npos) continue;
+            const size_t from = a + attribute.size();
+            const size_t to = tag.find('"', from);
+            if (to != std::string_view::npos) name = std::string(tag.substr(from, to - from));
+            break;
+        }
+        const size_t blockEnd = std::min(text.find("<node", tagEnd), text.find("</node", tagEnd));
+        const size_t word = text.find(kWord, tagEnd);
+        if (name.empty() || word == std::string::npos || word > blockEnd) continue;
+        size_t digits = word + kWord.size();
+        while (digits < text.size() &&
+               (text[digits] == '>' || text[digits] == '=' || std::isspace(static_cast<unsigned char>(text[digits]))))
+            ++digits;
+        char* end = nullptr;
+        const long value = std::strtol(text.c_str() + digits, &end, 10);
+        if (end != text.c_str() + digits && value >= INT32_MIN && value <= INT32_MAX)
+            classes.emplace(name, static_cast<int>(value));
+    }
+    return classes;
 }
 
 // The up axis an FBX file declares in its global settings; Y when it gives none.
@@ -273,8 +315,15 @@ void noteCount(LeftOut& leftOut, int64_t count, const char* singular, const char
 
 class Walk {
 public:
-    Walk(const aiScene& scene, ParsedScene& out, const LevelMap& map, int displayClass)
-        : scene_(scene), out_(out), map_(map), displayClass_(displayClass), materials_(scene.mNumMaterials) {}
+    // `classes` gives display classes by node name where the file keeps them beyond assimp's reach.
+    Walk(const aiScene& scene, ParsedScene& out, const LevelMap& map, int displayClass,
+         std::unordered_map<std::string, int> classes)
+        : scene_(scene),
+          out_(out),
+          map_(map),
+          displayClass_(displayClass),
+          classes_(std::move(classes)),
+          materials_(scene.mNumMaterials) {}
 
     void run() {
         // Depth first, each node before its children and the children in order, on a stack of our own: a
@@ -308,7 +357,12 @@ private:
     void visit(const aiNode& node, const Transform& world) {
         const std::string_view name = node.mName.C_Str();
         const bool hull = isHullName(name);
-        const int displayClass = metadataInt(node.mMetaData, "display_class").value_or(displayClass_);
+        int displayClass = displayClass_;
+        if (const std::optional<int> property = metadataInt(node.mMetaData, "display_class")) {
+            displayClass = *property;
+        } else if (const auto named = classes_.find(std::string(name)); named != classes_.end()) {
+            displayClass = named->second;
+        }
         const bool mirrored = world.determinant3() < 0;
         std::vector<HullTriangle> hullTriangles;
         for (unsigned i = 0; i < node.mNumMeshes; ++i) {
@@ -453,6 +507,7 @@ private:
     ParsedScene& out_;
     const LevelMap map_;
     const int displayClass_;
+    const std::unordered_map<std::string, int> classes_;
     std::vector<std::optional<MaterialFacts>> materials_;  // by assimp's material index, read when first met
     std::vector<bool> clipperNumbers_;                     // by cupboard number
     Uncounted uncounted_;
@@ -500,7 +555,8 @@ ImportResult levelOf(Assimp::Importer& importer, const aiScene* scene, const std
         map.up = colladaUpAxis(path);
     }
     result.parsed = ParsedScene::empty();
-    Walk walk(*scene, result.parsed, map, settings.displayClass);
+    Walk walk(*scene, result.parsed, map, settings.displayClass,
+              format == SceneFormat::Collada ? colladaDisplayClasses(path) : std::unordered_map<std::string, int>{});
     walk.run();
     const std::vector<bool> clippers = walk.takeClippers();
     // The scene's copy in the level holds all that is needed: assimp's goes before the polygons are made,

@@ -54,7 +54,7 @@ GltfScene oneTriangle() {
 
 constexpr const char* kObjTriangle = "v 1 2 3\nv 4 5 6\nv 7 8 10\nf 1 2 3\n";
 
-std::string colladaTriangle(const char* upAxis) {
+std::string colladaTriangle(const char* upAxis, const std::string& nodes = "") {
     return std::string(R"(<?xml version="1.0" encoding="utf-8"?>
 <COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
   <asset><unit name="meter" meter="1"/><up_axis>)") +
@@ -69,7 +69,7 @@ std::string colladaTriangle(const char* upAxis) {
   </mesh></geometry></library_geometries>
   <library_visual_scenes><visual_scene id="Scene" name="Scene">
     <node id="tri" name="tri" type="NODE"><instance_geometry url="#tri-mesh"/></node>
-  </visual_scene></library_visual_scenes>
+  )" + nodes + R"(</visual_scene></library_visual_scenes>
   <scene><instance_visual_scene url="#Scene"/></scene>
 </COLLADA>
 )";
@@ -226,6 +226,22 @@ TEST(ImportDisplayClass, NodePropertyElseTheDefault) {
     EXPECT_EQ(p.polyList->at(0)->displayClass, 7);
     EXPECT_EQ(p.polyList->at(1)->displayClass, kDefaultDisplayClass);
     EXPECT_EQ(p.polyList->at(2)->displayClass, 12);
+
+    // Collada keeps it in the node's own <extra>, as an element or a user property line; a child node's
+    // extra is its own.
+    writeFile(dir.path() / "dc.dae",
+              colladaTriangle("Z_UP",
+                              R"(<node id="a" name="a"><instance_geometry url="#tri-mesh"/>
+        <extra><technique profile="x"><display_class>7</display_class></technique></extra></node>
+    <node id="b" name="b"><instance_geometry url="#tri-mesh"/>
+        <node id="c" name="c"><instance_geometry url="#tri-mesh"/>
+          <extra><technique profile="MAX3D"><user_properties>display_class = 9</user_properties></technique></extra>
+        </node></node>
+)"));
+    ParsedScene c = importOk(dir.path() / "dc.dae", SceneFormat::Collada);
+    ASSERT_EQ(c.polyList->count(), 4);
+    const int classes[] = {kDefaultDisplayClass, 7, kDefaultDisplayClass, 9};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(c.polyList->at(i)->displayClass, classes[i]) << i;
 }
 
 // The unit cube from (0, 0, 0) to (1, 1, 1) in level axes, outward faces, two triangles a face, in glTF axes.
