@@ -7,7 +7,8 @@
 # The level: a room with a doorway, a crate, a textured floor, a collision hull named UCX_room, a line path
 # and a pillar whose custom property display_class is 7. Every coordinate is a small integer or half, so
 # the exporters write them exactly. Writes level.glb, level.gltf (+ .bin), level.obj (+ .mtl), level.fbx
-# and level.dae, as far as this Blender ships the exporters, and floor.png, the floor's texture.
+# (+Y up), level-zup.fbx (+Z up) and level.dae, as far as this Blender ships the exporters, and floor.png,
+# the floor's texture.
 import os
 import sys
 
@@ -124,6 +125,9 @@ else:
                                                           use_edges=True, axis_forward="-Z", axis_up="Y"))
 attempt("level.fbx", lambda: bpy.ops.export_scene.fbx(filepath=p("level.fbx"), use_custom_props=True,
                                                       axis_forward="-Z", axis_up="Y", path_mode="RELATIVE"))
+# The same declaring +Z up, Blender's own axes, so the declared axis is what turns it.
+attempt("level-zup.fbx", lambda: bpy.ops.export_scene.fbx(filepath=p("level-zup.fbx"), use_custom_props=True,
+                                                          axis_forward="Y", axis_up="Z", path_mode="RELATIVE"))
 if hasattr(bpy.ops.wm, "collada_export"):
     attempt("level.dae", lambda: bpy.ops.wm.collada_export(filepath=p("level.dae")))
 else:

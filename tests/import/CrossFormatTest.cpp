@@ -213,15 +213,15 @@ void copyFixtures(const fs::path& to) {
         fs::copy_file(entry.path(), to / entry.path().filename());
 }
 
-// Blender's glTF and FBX exporters write the same numbers, nodes and corner order, so those three give one
-// level; its OBJ has no custom properties (the pillar's display class) and its Collada exporter triangulates
-// itself, so those two are checked for what they hold.
+// Blender's glTF and FBX exporters (FBX declaring either axis up) write the same numbers, nodes and corner
+// order, so those give one level; its OBJ has no custom properties (the pillar's display class) and its
+// Collada exporter triangulates itself, so those two are checked for what they hold.
 TEST(CrossFormat, BlenderLevelInEveryFormat) {
     ScratchDir dir;
     copyFixtures(dir.path());
     std::string reference;
     std::string referenceTree;
-    for (const char* in : {"level.glb", "level.gltf", "level.fbx", "level.obj", "level.dae"}) {
+    for (const char* in : {"level.glb", "level.gltf", "level.fbx", "level-zup.fbx", "level.obj", "level.dae"}) {
         SCOPED_TRACE(in);
         const std::string out = std::string(in) + ".bzm";
         const RunResult r = convert(dir.path(), in, out);
@@ -241,8 +241,8 @@ TEST(CrossFormat, BlenderLevelInEveryFormat) {
             EXPECT_TRUE(bytes == reference) << "differs from the .glb's level";
         }
         // assimp reads no loose edges from FBX: the path's ends are missing from the end of the vertex pool,
-        // and the trees are the same.
-        if (std::string_view(in) == "level.fbx") {
+        // and the trees are the same, whether the file declares +Y up (and turns the objects) or +Z.
+        if (std::string_view(in) == "level.fbx" || std::string_view(in) == "level-zup.fbx") {
             EXPECT_EQ(tree, referenceTree);
         }
         // The pillar keeps display class 7 where the exporter writes the property.
