@@ -2,6 +2,7 @@
 #include "core/HeldTrace.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,6 +44,14 @@ struct SpillSlot {
 
 TraceStore::TraceStore(std::string spillDirectory, size_t memoryCap)
     : directory_(std::move(spillDirectory)), cap_(memoryCap) {}
+
+std::string TraceStore::spillDirectoryFor(const std::string& tracePath) {
+    struct stat status {};
+    if (::stat(tracePath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
+    const size_t slash = tracePath.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : tracePath.substr(0, slash);
+}
 
 TraceStore::~TraceStore() {
     if (closer_.joinable()) closer_.join();
@@ -134,7 +143,8 @@ int TraceStore::openSpill(SpillFile& file) {
     if (!file.tried) {
         file.tried = true;
         // Next to the trace first: the held bytes belong there and that file system was chosen for its size.
-        std::vector<std::string> directories{directory_};
+        std::vector<std::string> directories;
+        if (!directory_.empty()) directories.push_back(directory_);
         if (const char* temporary = std::getenv("TMPDIR"); temporary != nullptr && *temporary != '\0')
             directories.emplace_back(temporary);
         directories.emplace_back("/tmp");
@@ -253,16 +263,15 @@ void HeldTrace::nextBlock() {
         closePiece();
         if (std::shared_ptr<HeldBlock> fresh = store_.block(false)) {
             open_ = std::move(fresh);
-        } else if (!spillOpenBlock() || open_.use_count() > 1) {
-            // Kept in memory, or spilled while pieces handed to the trace still read from it.
+        } else if (!spillOpenBlock() || openTaken_) {
+            // Kept in memory, or spilled while a hand-over may still be writing pieces of it out: refilled, the
+            // block would change bytes the trace has not got yet.
             open_ = store_.block(true);
-        } else {
-            // Whoever read from the block last let it go before the count fell to one.
-            std::atomic_thread_fence(std::memory_order_acquire);
         }
     } else {
         open_ = store_.block(true);
     }
+    openTaken_ = false;
     start_ = fill_ = 0;
     firstOnOpen_ = pieces_.size();
 }
@@ -331,6 +340,7 @@ bool HeldTrace::handOver(std::FILE* head) {
                 return ok;
             }
             taken.swap(pieces_);
+            openTaken_ = open_ != nullptr;
             firstOnOpen_ = 0;
         }
         // Written without the lock: the writer goes on filling blocks meanwhile.

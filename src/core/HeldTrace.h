@@ -30,8 +30,8 @@ struct SpillSlot;
 // past it a held trace sends each full block to a slot of the same size in a spill file, the writing thread's
 // among a few the run shares, and reuses the block. A slot read back is free for the next block: a file grows
 // to the most bytes spilled to it at once, not to all bytes ever spilled. Spill files are unlinked from the
-// start (O_TMPFILE), in the trace's own directory, else in TMPDIR or /tmp: nothing is left behind, also when
-// the run is killed. When no spill file can be made or written, blocks stay in memory past the cap.
+// start (O_TMPFILE), in the given directory, else in TMPDIR or /tmp: nothing is left behind, also when the run
+// is killed. When no spill file can be made or written, blocks stay in memory past the cap.
 class TraceStore {
 public:
     // Held memory of all threads together. The run must stay under three times its input plus 50 MB, and the
@@ -40,8 +40,12 @@ public:
     // spill file, whose write and read of each byte cost less than the memory would.
     static constexpr size_t kMemoryCap = size_t{1} << 20;
 
-    // `spillDirectory` is tried first for the spill file; `memoryCap` is for tests, which lower it to spill.
+    // `spillDirectory`, unless empty, is tried first for the spill file; `memoryCap` is for tests, which lower it
+    // to spill.
     explicit TraceStore(std::string spillDirectory, size_t memoryCap = kMemoryCap);
+    // The spill directory for a trace at `tracePath`: its folder when it is a regular file, else none. The folder
+    // of a pipe or a device (/dev for /dev/null) is no place for hundreds of megabytes, often held in memory.
+    static std::string spillDirectoryFor(const std::string& tracePath);
     ~TraceStore();
     TraceStore(const TraceStore&) = delete;
     TraceStore& operator=(const TraceStore&) = delete;
@@ -155,6 +159,7 @@ private:
     size_t start_ = 0;                 // where the open piece starts in it
     size_t fill_ = 0;                  // bytes of it in use
     size_t firstOnOpen_ = 0;           // the first piece that lies in the open block
+    bool openTaken_ = false;           // handOver took pieces while the open block was open: it is never refilled
 };
 
 }  // namespace ase2bzm

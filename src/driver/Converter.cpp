@@ -90,13 +90,6 @@ std::FILE* openTrace(const std::string& path) {
     return fd < 0 ? nullptr : openBackgroundStream(fd);
 }
 
-// The folder the trace is written in, for the spill file of held traces.
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Closes a trace still open when the run ends early, so that its writer thread ends and what it holds reaches
 // the file; the run's result is already decided then. The store of held traces goes with it.
 struct TraceCloser {
@@ -143,7 +136,7 @@ int convert(const Options& o, Progress& progress, RunFigures& figures) {
             reportReason("create", o.tracePath, error);
             return kExitTrace;
         }
-        traceCloser.heldTraces = std::make_unique<TraceStore>(folderOf(o.tracePath));
+        traceCloser.heldTraces = std::make_unique<TraceStore>(TraceStore::spillDirectoryFor(o.tracePath));
         r.traceStore = traceCloser.heldTraces.get();
     }
     progress.phase("reading");

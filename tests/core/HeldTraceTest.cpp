@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 
 #include "core/HeldTrace.h"
 #include "support/Files.h"
+#include "support/WaitFor.h"
 
 namespace ase2bzm {
 namespace {
@@ -29,6 +32,13 @@ std::string pattern(char tag, size_t count) {
 void put(HeldTrace& held, const std::string& text) {
     ASSERT_NE(held.stream(), nullptr);
     ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), held.stream()), text.size());
+}
+
+// Lines numbered in writing order.
+std::vector<std::string> numberedLines(int count) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) lines.push_back(std::to_string(i) + std::string(i % 29, '.') + "\n");
+    return lines;
 }
 
 // Where an open descriptor's file lies; an unlinked one's name ends in " (deleted)".
@@ -99,15 +109,19 @@ TEST(HeldTrace, HandedOverWhileWrittenItGoesOnStraightToTheHead) {
         ASSERT_NE(trace, nullptr);
         std::fputs("front\n", trace);
         HeldTrace held(store);
-        // Lines numbered in writing order, long enough to fill blocks while the hand-over reads them.
+        // Long enough to fill blocks while the hand-over reads them.
         std::string expected = "front\n";
-        std::vector<std::string> lines;
-        for (int i = 0; i < 40000; ++i) lines.push_back(std::to_string(i) + std::string(i % 29, '.') + "\n");
+        const std::vector<std::string> lines = numberedLines(40000);
         for (const std::string& line : lines) expected += line;
+        std::atomic<int> written{0};
         std::thread writer([&] {
-            for (const std::string& line : lines) std::fwrite(line.data(), 1, line.size(), held.stream());
+            for (const std::string& line : lines) {
+                std::fwrite(line.data(), 1, line.size(), held.stream());
+                written.fetch_add(1, std::memory_order_relaxed);
+            }
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // Handed over once there are blocks to give, with the writer still going.
+        EXPECT_TRUE(test::waitFor([&] { return written.load(std::memory_order_relaxed) >= 5000; }, 10));
         EXPECT_TRUE(held.handOver(trace));
         writer.join();
         EXPECT_EQ(held.head(), trace);
@@ -124,6 +138,52 @@ TEST(HeldTrace, HandedOverWhileWrittenItGoesOnStraightToTheHead) {
         std::fclose(trace);
         EXPECT_EQ(got.size(), expected.size());
         EXPECT_TRUE(got == expected) << "the bytes differ";
+        EXPECT_EQ(store.error(), 0);
+    }
+}
+
+// The front's thread writes the held trace out, much of it read back from the spill file, while the back's thread
+// goes on writing past a cap of nothing, where a full block is spilled and refilled. A block the hand-over took
+// pieces of while it was open must not be refilled before they are out. A splice leaves such a piece behind the
+// spilled ones, where the writer has time to fill the rest of its block. Repeated, as the race needs the writer
+// to get there first.
+TEST(HeldTrace, HandOverAgainstASpillingWriterKeepsEveryByte) {
+    const std::vector<std::string> lines = numberedLines(30000);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        test::ScratchDir dir;
+        TraceStore store(dir.path().string(), 0);
+        HeldTrace held(store);
+        std::string expected = "front\n" + pattern('h', 40 * kHeldBlockBytes + 1000);
+        put(held, expected.substr(6));
+        {
+            HeldTrace inner(store);
+            const std::string spliced = pattern('s', 2 * kHeldBlockBytes + 5);
+            put(inner, spliced);
+            inner.spliceInto(held);
+            expected += spliced;
+        }
+        ASSERT_GT(store.spilledBytes(), 40 * kHeldBlockBytes);
+        for (const std::string& line : lines) expected += line;
+        std::FILE* trace = std::tmpfile();
+        ASSERT_NE(trace, nullptr);
+        std::fputs("front\n", trace);
+        // The writer starts as the hand-over does: it fills the rest of the open block while the spilled blocks
+        // ahead of that block's piece are read back.
+        std::atomic<bool> go{false};
+        std::thread writer([&] {
+            while (!go.load(std::memory_order_acquire)) std::this_thread::yield();
+            for (const std::string& line : lines) std::fwrite(line.data(), 1, line.size(), held.stream());
+        });
+        go.store(true, std::memory_order_release);
+        EXPECT_TRUE(held.handOver(trace));
+        writer.join();
+        EXPECT_TRUE(held.writeTo(trace));
+        const std::string got = test::readAll(trace);
+        std::fclose(trace);
+        ASSERT_EQ(got.size(), expected.size());
+        ASSERT_TRUE(got == expected) << "the bytes differ from byte "
+                                     << std::mismatch(got.begin(), got.end(), expected.begin()).first - got.begin();
         EXPECT_EQ(store.error(), 0);
     }
 }
@@ -186,7 +246,8 @@ TEST(HeldTrace, SpillFileLeavesNothingAndReusesItsRoom) {
         std::filesystem::path expectedIn;
     };
     const Case cases[] = {{traceDir.path().string(), traceDir.path()},
-                          {(traceDir.path() / "missing").string(), temporaryDir.path()}};
+                          {(traceDir.path() / "missing").string(), temporaryDir.path()},
+                          {"", temporaryDir.path()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spillDirectory);
         {
@@ -220,6 +281,32 @@ TEST(HeldTrace, SpillFileLeavesNothingAndReusesItsRoom) {
         ::setenv("TMPDIR", saved.c_str(), 1);
     else
         ::unsetenv("TMPDIR");
+}
+
+// Only a trace that is a regular file has its folder take the spill file: beside a pipe or a device (/dev for
+// /dev/null) the held bytes go to TMPDIR, else /tmp.
+TEST(HeldTrace, SpillDirectoryIsTheFolderOfARegularTraceOnly) {
+    test::ScratchDir dir;
+    const std::string folder = dir.path().string();
+    test::writeFile(dir.path() / "trace.txt", "");
+    ASSERT_EQ(::mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.path() / "sub");
+    struct Case {
+        std::string trace, expected;
+    };
+    const Case cases[] = {
+        {folder + "/trace.txt", folder},
+        {folder + "/pipe", ""},
+        {folder + "/sub", ""},
+        {folder + "/missing.txt", ""},
+        {"/dev/null", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TraceStore::spillDirectoryFor(c.trace), c.expected) << c.trace;
+    // A relative path without a folder is in the working directory.
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    EXPECT_EQ(TraceStore::spillDirectoryFor("trace.txt"), ".");
+    std::filesystem::current_path(saved);
 }
 
 }  // namespace
