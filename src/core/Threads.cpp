@@ -16,12 +16,29 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace ase2bzm {
 
 namespace {
 
 std::atomic<int> requested{0};  // 0: the default
+
+#if defined(ASE2BZM_PLAIN_THREADS)
+// For ThreadSanitizer: the task library's own synchronisation is not instrumented, so the sanitizer would take
+// every loop over it for a race. Plain threads, which it sees start and join, run the same bodies instead:
+// `threads` of them take every `threads`-th range, so that each has work however short the loop is.
+void onPlainThreads(int threads, size_t count, size_t grain, LoopBody body) {
+    const size_t stride = grain * static_cast<size_t>(threads);
+    auto work = [&](size_t first) {
+        for (size_t begin = first; begin < count; begin += stride) body(begin, std::min(count, begin + grain));
+    };
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < threads; ++i) helpers.emplace_back(work, grain * static_cast<size_t>(i));
+    work(0);
+    for (std::thread& helper : helpers) helper.join();
+}
+#endif
 
 // One arena per count, made when a loop first needs it; an arena caps the threads TBB uses.
 // The global limit is raised with it, so that a count above the cores is honoured silently.
@@ -95,6 +112,9 @@ int defaultThreadCount() {
 }
 
 void startThreadsAhead() {
+#if defined(ASE2BZM_PLAIN_THREADS)
+    return;
+#endif
     const int threads = threadCount();
     if (threads > 1) sharedArena().startAhead(threads);
 }
@@ -117,6 +137,13 @@ void parallelFor(size_t count, size_t grain, LoopBody body) {
         return;
     }
     RunContext& caller = run();
+#if defined(ASE2BZM_PLAIN_THREADS)
+    onPlainThreads(threads, count, grain, [&](size_t begin, size_t end) {
+        ScopedRunContext scope(caller);
+        body(begin, end);
+    });
+    return;
+#endif
     sharedArena().forCount(threads).execute([&] {
         tbb::this_task_arena::isolate([&] {
             tbb::parallel_for(tbb::blocked_range<size_t>(0, count, grain), [&](const tbb::blocked_range<size_t>& range) {
@@ -157,6 +184,13 @@ void invoke(const std::function<void()>& first, const std::function<void()>& sec
         ScopedRunContext scope(caller);
         second();
     };
+#if defined(ASE2BZM_PLAIN_THREADS)
+    (void)isolated;
+    std::thread other(secondHere);
+    firstHere();
+    other.join();
+    return;
+#endif
     sharedArena().forCount(threads).execute([&] {
         if (isolated)
             tbb::this_task_arena::isolate([&] { tbb::parallel_invoke(firstHere, secondHere); });
