@@ -132,6 +132,12 @@ TEST(BatchForm, AFailedLevelFailsOnlyItselfAndTheFirstInInputOrderGivesTheStatus
          {"a"},
          {"missing"},
          "3 levels, 1 converted, 2 failed, 0 not converted"},
+        // A damaged glTF binary fails to import (254), in the middle as at the end.
+        {{"a.ase", "damaged.glb", "b.ase"},
+         254,
+         {"a", "b"},
+         {"damaged"},
+         "3 levels, 2 converted, 1 failed, 0 not converted"},
         // An empty scene converts with a warning, which --strict makes a failure (251).
         {{"--strict", "empty.ase", "a.ase"}, 251, {"a"}, {"empty"}, "2 levels, 1 converted, 1 failed, 0 not converted"},
         // One level at a time, so that the one after the failure has not started.
@@ -148,6 +154,7 @@ TEST(BatchForm, AFailedLevelFailsOnlyItselfAndTheFirstInInputOrderGivesTheStatus
         ws.put("b.ase", crossingSoup(40));
         ws.put("blocked.ase", readFile(kRoomScene));
         ws.put("empty.ase", "");
+        ws.put("damaged.glb", "glTF, but not a binary glTF file at all");
         fs::create_directories(ws.work() / "out" / "blocked.bzm");
         std::vector<std::string> args{"-o", "out"};
         args.insert(args.end(), c.args.begin(), c.args.end());
@@ -170,6 +177,9 @@ TEST(BatchForm, AFailedLevelFailsOnlyItselfAndTheFirstInInputOrderGivesTheStatus
         }
         if (given("blocked.ase")) {
             EXPECT_EQ(linesStartingWith(r.err, "ase2bzm: blocked.ase: cannot create 'out/blocked.bzm': "), 1u) << r.err;
+        }
+        if (given("damaged.glb")) {
+            EXPECT_EQ(linesStartingWith(r.err, "ase2bzm: damaged.glb: cannot read 'damaged.glb' as "), 1u) << r.err;
         }
         if (given("--strict")) {
             EXPECT_EQ(linesStartingWith(r.err, "ase2bzm: warning: 'empty.ase' "), 1u) << r.err;
