@@ -7,8 +7,8 @@
 # The level: a room with a doorway, a crate, a textured floor, a collision hull named UCX_room, a line path
 # and a pillar whose custom property display_class is 7. Every coordinate is a small integer or half, so
 # the exporters write them exactly. Writes level.glb, level.gltf (+ .bin), level.obj (+ .mtl), level.fbx
-# (+Y up), level-zup.fbx (+Z up) and level.dae, as far as this Blender ships the exporters, and floor.png,
-# the floor's texture.
+# (+Y up), level-zup.fbx (+Z up), level-zup-m.fbx (+Z up, in metres) and level.dae, as far as this Blender
+# ships the exporters, and floor.png, the floor's texture.
 import os
 import sys
 
@@ -128,6 +128,11 @@ attempt("level.fbx", lambda: bpy.ops.export_scene.fbx(filepath=p("level.fbx"), u
 # The same declaring +Z up, Blender's own axes, so the declared axis is what turns it.
 attempt("level-zup.fbx", lambda: bpy.ops.export_scene.fbx(filepath=p("level-zup.fbx"), use_custom_props=True,
                                                           axis_forward="Y", axis_up="Z", path_mode="RELATIVE"))
+# And in metres: a unit of 100 cm declared and the objects unscaled (the two above declare centimetres and
+# scale each object by 100).
+attempt("level-zup-m.fbx", lambda: bpy.ops.export_scene.fbx(filepath=p("level-zup-m.fbx"), use_custom_props=True,
+                                                            axis_forward="Y", axis_up="Z", apply_scale_options="FBX_SCALE_UNITS",
+                                                            path_mode="RELATIVE"))
 if hasattr(bpy.ops.wm, "collada_export"):
     attempt("level.dae", lambda: bpy.ops.wm.collada_export(filepath=p("level.dae")))
 else:

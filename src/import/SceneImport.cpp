@@ -178,6 +178,18 @@ UpAxis fbxUpAxis(const aiScene& scene) {
     return UpAxis::Y;
 }
 
+// The centimetres an FBX unit stands for (UnitScaleFactor); 1 when the file gives no usable one.
+double fbxCentimetresPerUnit(const aiScene& scene) {
+    if (scene.mMetaData == nullptr) return 1;
+    double factor = 1;
+    float single = 1;
+    if (!scene.mMetaData->Get("UnitScaleFactor", factor)) {
+        if (!scene.mMetaData->Get("UnitScaleFactor", single)) return 1;
+        factor = single;
+    }
+    return std::isfinite(factor) && factor > 0 ? factor : 1;
+}
+
 // A metadata entry as an integer: whole numbers of any numeric type, and decimal text.
 std::optional<int> metadataInt(const aiMetadata* meta, const char* key) {
     if (meta == nullptr) return std::nullopt;
@@ -233,6 +245,9 @@ struct Transform {
 struct LevelMap {
     UpAxis up = UpAxis::Y;
     double scale = 1;
+    // The file's lengths are divided by this first: FBX counts in units of UnitScaleFactor centimetres, the
+    // level (like glTF) in metres. Dividing keeps whole centimetres exact where multiplying by 0.01 would not.
+    double unitDivisor = 1;
 
     // Row `r` of the transform applied to v. Terms whose coefficient is zero are left out rather than added as
     // zeros: under the identity (most nodes) a coordinate then comes through as it is, the sign of a zero
@@ -253,7 +268,7 @@ struct LevelMap {
 
     // Adding +0 makes a zero +0: formats and exporters differ in where they write -0 (and turning an axis
     // makes one of a 0), and the sign of a zero means nothing in a level, while it shows in the file's bytes.
-    float level(double value) const { return static_cast<float>(value * scale) + 0.0f; }
+    float level(double value) const { return static_cast<float>(value / unitDivisor * scale) + 0.0f; }
 
     std::array<float, 3> apply(const Transform& world, const aiVector3D& v) const {
         const double x = row(world, 0, v);
@@ -547,6 +562,7 @@ ImportResult levelOf(Assimp::Importer& importer, const aiScene* scene, const std
     }
     LevelMap map;
     map.scale = settings.scale;
+    if (format == SceneFormat::Fbx) map.unitDivisor = 100 / fbxCentimetresPerUnit(*scene);
     if (settings.up) {
         map.up = *settings.up;
     } else if (format == SceneFormat::Fbx) {

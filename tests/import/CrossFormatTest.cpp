@@ -221,7 +221,8 @@ TEST(CrossFormat, BlenderLevelInEveryFormat) {
     copyFixtures(dir.path());
     std::string reference;
     std::string referenceTree;
-    for (const char* in : {"level.glb", "level.gltf", "level.fbx", "level-zup.fbx", "level.obj", "level.dae"}) {
+    for (const char* in :
+         {"level.glb", "level.gltf", "level.fbx", "level-zup.fbx", "level-zup-m.fbx", "level.obj", "level.dae"}) {
         SCOPED_TRACE(in);
         const std::string out = std::string(in) + ".bzm";
         const RunResult r = convert(dir.path(), in, out);
@@ -231,6 +232,17 @@ TEST(CrossFormat, BlenderLevelInEveryFormat) {
         const RunResult dump = runProgram({BZMDUMP_EXE, out}, dir.path());
         EXPECT_NE(dump.out.find("'floor'"), std::string::npos) << "the floor's texture";
         EXPECT_NE(dump.out.find("section 'HAND'"), std::string::npos) << "the hull's collision tree";
+        // The OBJ view shows the hull and, in the level's axes and metres, the room (its far top corner) and the
+        // crate (its top corner): exactly, but in level.fbx, where Blender turned each object by -90 degrees
+        // in single precision and left 1e-7 in the coordinates.
+        const RunResult view = runProgram({BZMDUMP_EXE, "--obj", "view.obj", out}, dir.path());
+        EXPECT_EQ(view.status, 0) << view.err;
+        const std::string obj = readFile(dir.path() / "view.obj");
+        EXPECT_NE(obj.find("\ng collision_0\n"), std::string::npos);
+        if (std::string_view(in) != "level.fbx") {
+            for (const char* line : {"\nv 8 8 3\n", "\nv 6 6 1\n"})
+                EXPECT_NE(obj.find(line), std::string::npos) << line;
+        }
         const std::string bytes = readFile(dir.path() / out);
         const std::string tree = dump.out.substr(std::min(dump.out.find("main tree"), dump.out.size()));
         if (reference.empty()) {
@@ -241,8 +253,10 @@ TEST(CrossFormat, BlenderLevelInEveryFormat) {
             EXPECT_TRUE(bytes == reference) << "differs from the .glb's level";
         }
         // assimp reads no loose edges from FBX: the path's ends are missing from the end of the vertex pool,
-        // and the trees are the same, whether the file declares +Y up (and turns the objects) or +Z.
-        if (std::string_view(in) == "level.fbx" || std::string_view(in) == "level-zup.fbx") {
+        // and the trees are the same, whether the file declares centimetres (and scales the objects) or metres.
+        // (The +Y up export turns each object instead, which leaves the residue of a single-precision
+        // rotation in some planes, so that a plane of the hull no longer coincides with a wall's.)
+        if (std::string_view(in).starts_with("level-zup")) {
             EXPECT_EQ(tree, referenceTree);
         }
         // The pillar keeps display class 7 where the exporter writes the property.
