@@ -28,11 +28,14 @@ test_packages=(
 
 packages=("${build_packages[@]}" "${test_packages[@]}")
 
+native=$(dpkg --print-architecture)
 missing=()
 for package in "${packages[@]}"; do
-    # Installed means installed, not merely known: dpkg -s also answers for a package that was removed.
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    [[ $status == "install ok installed" ]] || missing+=("$package")
+    # Installed means installed, not merely known: dpkg -s also answers for a package that was removed. A package
+    # installed for a second architecture too (libtbb-dev and libgtest-dev for the ARM build) has a line for each;
+    # the one of this machine's architecture counts.
+    status=$(dpkg-query -W -f='${Status} ${Architecture}\n' "$package" 2>/dev/null || true)
+    grep -qxE "install ok installed ($native|all)" <<<"$status" || missing+=("$package")
 done
 if ((${#missing[@]} == 0)); then
     exit 0
