@@ -50,15 +50,16 @@ std::string parallelTriangles(int n) {
 // test holds the pipe's read end from the start, to see how much the pipe holds.
 class StalledRun {
 public:
-    StalledRun(Workspace& ws, const std::vector<std::string>& extra, Sink out, Sink err) {
-        ws.put("scene.ase", parallelTriangles(600));
+    StalledRun(Workspace& ws, const std::vector<std::string>& extra, Sink out, Sink err,
+               const std::string& scene = parallelTriangles(600), unsigned short columns = 100) {
+        ws.put("scene.ase", scene);
         const std::string fifo = (ws.work() / "trace.fifo").string();
         if (::mkfifo(fifo.c_str(), 0644) != 0) throw std::runtime_error("mkfifo");
         reader_ = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (reader_ < 0) throw std::runtime_error("open trace.fifo");
         std::vector<std::string> argv{ASE2BZM_EXE, "--trace", "trace.fifo", "scene.ase", "out.bzm"};
         argv.insert(argv.end(), extra.begin(), extra.end());
-        child_ = std::make_unique<ChildProcess>(ChildSetup{argv, ws.work(), {out, ""}, {err, ""}, -1});
+        child_ = std::make_unique<ChildProcess>(ChildSetup{argv, ws.work(), {out, ""}, {err, ""}, -1, columns});
     }
     ~StalledRun() {
         if (drainer_.joinable()) {
@@ -163,22 +164,26 @@ std::vector<std::string> progressRedraws(const std::string& shown) {
     return redraws;
 }
 
-// A soup whose triangles cross each other everywhere, converted on one thread on terminals of two widths: every
-// redraw fits in the row (no stale rows left by wrapping), the phases come in order and the bar never goes back.
+// A soup whose triangles cross each other everywhere (more splits than triangles), converted on one thread on
+// terminals of two widths, held in its build by its trace until a dozen redraws have come, and then let go: every
+// redraw fits in the row (no stale rows left by wrapping), the phases come in order, the bar never goes back, and
+// the line moves within a second even while the build is held.
 TEST(Terminal, ProgressFitsTheTerminalAndNeverGoesBack) {
     const std::vector<std::string> phases = {"reading", "building the tree", "converting", "writing"};
-    Workspace ws;
-    ws.put("soup.ase", crossingSoup(5000));
+    const std::string soup = crossingSoup(1500);
     for (const unsigned short columns : {80, 50}) {
         SCOPED_TRACE(columns);
-        ChildProcess child({{ASE2BZM_EXE, "--no-trace", "-j", "1", "soup.ase", "out.bzm"}, ws.work(),
-                            {Sink::Capture, ""}, {Sink::Terminal, ""}, -1, columns});
+        Workspace ws;
+        StalledRun run(ws, {"-j", "1"}, Sink::Capture, Sink::Terminal, soup, columns);
+        ChildProcess& child = run.child();
+        EXPECT_TRUE(child.waitForTerminal([](const std::string& shown) { return progressRedraws(shown).size() >= 12; },
+                                          kWaitSeconds));
+        run.drain();
         ASSERT_EQ(child.finish(), 0);
         const std::vector<std::string> redraws = progressRedraws(child.terminal());
-        ASSERT_GE(redraws.size(), 5u) << "the run is too short to show the progress line";
+        ASSERT_GE(redraws.size(), 12u);
         size_t phase = 0;
         double share = 0;
-        bool built = false;
         for (size_t i = 0; i < redraws.size(); ++i) {
             const std::string& line = redraws[i];
             SCOPED_TRACE(line);
@@ -190,7 +195,6 @@ TEST(Terminal, ProgressFitsTheTerminalAndNeverGoesBack) {
             ASSERT_LT(now, phases.size()) << "no phase";
             EXPECT_GE(now, phase) << "the phase went back";
             phase = now;
-            built = built || now >= 2;
             // The bar's share, by its filled part, and the percentage beside it.
             std::smatch bar;
             if (std::regex_search(line, bar, std::regex("\\[(#*)(\\.*)\\]"))) {
@@ -203,8 +207,12 @@ TEST(Terminal, ProgressFitsTheTerminalAndNeverGoesBack) {
                 EXPECT_NE(line, redraws[i - 10]) << "the line did not move for a second";
             }
         }
-        EXPECT_TRUE(built) << "no redraw after the build";
-        EXPECT_NE(child.terminal().find("\r\x1b[Kout.bzm: 5000 faces -> "), std::string::npos) << "no summary";
+        // The summary, after the line is erased; the soup is cut into more pieces than it has triangles.
+        std::smatch summary;
+        ASSERT_TRUE(std::regex_search(child.terminal(), summary,
+                                      std::regex("\r\x1b\\[Kout\\.bzm: 1500 faces -> [0-9]+ polygons \\(([0-9]+) splits\\)")))
+            << "no summary";
+        EXPECT_GT(std::stoi(summary[1]), 1500);
     }
 }
 
