@@ -273,7 +273,7 @@ browser_table() {
     local dir sandbox=()
     dir=$(mktemp -d)
     ((EUID == 0)) && sandbox=(--no-sandbox)
-    (cd "$dir" && "$exe" "$(scene rooms 1000000)" rooms.bzm >/dev/null &&
+    (cd "$dir" && "$exe" --no-trace -q "$(scene rooms 1000000)" rooms.bzm >/dev/null &&
         "$build/src/bzmdump" --html rooms.html rooms.bzm 2>/dev/null)
     printf '   page %s MB\n' "$(($(stat -c %s "$dir/rooms.html") / 1000000))"
     local start end
@@ -340,6 +340,36 @@ if ((batch_only)); then
     exit 0
 fi
 
+# bzmdump's plans of made levels of half a million polygons: the file's size and the time rsvg-convert takes
+# to render it, for the top and the front view.
+plan_table() {
+    echo "== Goals: bzmdump --svg of made levels of 500000 polygons (under 5 MB, rendered in under 2 s)"
+    if ! command -v rsvg-convert >/dev/null; then
+        echo "   rsvg-convert is not installed: skipped"
+        return
+    fi
+    local dir kind view start end
+    dir=$(mktemp -d)
+    printf '   %-8s %-6s %10s %10s %10s\n' level view "svg MB" "bzmdump s" "render s"
+    for kind in rooms terrain; do
+        (cd "$dir" && "$exe" --no-trace -q "$(scene "$kind" 500000)" "$kind.bzm" >/dev/null)
+        for view in top front; do
+            start=$(date +%s.%N)
+            "$build/src/bzmdump" --svg "$dir/$kind-$view.svg" --view "$view" "$dir/$kind.bzm" 2>/dev/null
+            end=$(date +%s.%N)
+            local made
+            made=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.2f", e - s }')
+            start=$(date +%s.%N)
+            rsvg-convert "$dir/$kind-$view.svg" -o "$dir/$kind-$view.png"
+            end=$(date +%s.%N)
+            awk -v k="$kind" -v v="$view" -v m="$made" -v b="$(stat -c %s "$dir/$kind-$view.svg")" -v s="$start" -v e="$end" \
+                'BEGIN { printf "   %-8s %-6s %10.2f %10s %10.2f\n", k, v, b / 1e6, m, e - s }'
+        done
+        rm -f "$dir/$kind.bzm"
+    done
+    rm -rf "$dir"
+}
+
 if ((goals)); then
     goals_table
     echo
@@ -351,6 +381,8 @@ if ((goals)); then
     "$bench" kernel --summary
     echo
     views_table
+    echo
+    plan_table
     echo
     browser_table
     ((phases)) && echo

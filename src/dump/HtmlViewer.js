@@ -390,8 +390,10 @@ function showPath(p) {
       const colour = new THREE.Color(c[0], c[1], c[2]);
       const g = new THREE.BufferGeometry().setFromPoints(poly);
       g.setIndex(poly.slice(2).flatMap((_, i) => [0, i + 1, i + 2]));
+      // Pushed back in depth: where a plane runs along the polygons in it, the polygons stay in front.
       planesGroup.add(new THREE.Mesh(g, new THREE.MeshBasicMaterial({ color: colour, transparent: true,
-        opacity: 0.22, side: THREE.DoubleSide, depthWrite: false })));
+        opacity: 0.22, side: THREE.DoubleSide, depthWrite: false, polygonOffset: true, polygonOffsetFactor: 2,
+        polygonOffsetUnits: 2 })));
       planesGroup.add(new THREE.LineLoop(new THREE.BufferGeometry().setFromPoints(poly),
         new THREE.LineBasicMaterial({ color: colour })));
     }
