@@ -169,7 +169,8 @@ public:
           map_(map),
           displayClass_(displayClass),
           classes_(std::move(classes)),
-          materials_(scene.mNumMaterials) {}
+          materials_(scene.mNumMaterials),
+          skinned_(scene.mNumMeshes) {}
 
     void run() {
         // Depth first, each node before its children and the children in order, on a stack of our own: a
@@ -215,7 +216,11 @@ private:
             const unsigned index = node.mMeshes[i];
             if (index >= scene_.mNumMeshes || scene_.mMeshes[index] == nullptr) continue;
             const aiMesh& mesh = *scene_.mMeshes[index];
-            if (mesh.mNumBones > 0) ++uncounted_.skins;
+            // A skinned mesh drawn by several nodes is one skin.
+            if (mesh.mNumBones > 0 && !skinned_[index]) {
+                skinned_[index] = true;
+                ++uncounted_.skins;
+            }
             if (hull)
                 addHullTriangles(mesh, world, mirrored, hullTriangles);
             else
@@ -356,6 +361,7 @@ private:
     const std::unordered_map<std::string, int> classes_;
     std::vector<std::optional<MaterialFacts>> materials_;  // by assimp's material index, read when first met
     std::vector<bool> clipperNumbers_;                     // by cupboard number
+    std::vector<bool> skinned_;                            // by assimp's mesh index, once counted
     Uncounted uncounted_;
     std::vector<std::string> hullNotes_;
 };

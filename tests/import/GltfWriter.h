@@ -44,7 +44,8 @@ struct GltfScene {
     std::vector<int> roots{};  // the scene's root nodes; every node without a parent when empty
     std::vector<GltfMaterial> materials;
     int cameras = 0;
-    int lights = 0;  // KHR_lights_punctual point lights, each on a node of its own
+    int lights = 0;      // KHR_lights_punctual point lights, each on a node of its own
+    int animations = 0;  // each moves node 0 along x over one second
 };
 
 // Writes `name`.gltf and `name`.bin into `dir`; returns the .gltf's path.
@@ -90,6 +91,15 @@ inline std::filesystem::path writeGltf(const std::filesystem::path& dir, const s
                << ",\"mode\":" << p.mode;
         if (p.material >= 0) meshes << ",\"material\":" << p.material;
         meshes << "}]}";
+    }
+    std::ostringstream animations;
+    for (int a = 0; a < s.animations; ++a) {
+        const float times[2] = {0, 1};
+        const float moves[6] = {0, 0, 0, 1, 0, 0};
+        const int input = addAccessor(addView(times, sizeof times), 5126, 2, "SCALAR", ",\"min\":[0],\"max\":[1]");
+        const int output = addAccessor(addView(moves, sizeof moves), 5126, 2, "VEC3", "");
+        animations << (a ? "," : "") << "{\"samplers\":[{\"input\":" << input << ",\"output\":" << output
+                   << "}],\"channels\":[{\"sampler\":0,\"target\":{\"node\":0,\"path\":\"translation\"}}]}";
     }
     std::ostringstream j;
     j << "{\"asset\":{\"version\":\"2.0\"},";
@@ -171,6 +181,7 @@ inline std::filesystem::path writeGltf(const std::filesystem::path& dir, const s
             j << (i ? "," : "") << "{\"type\":\"perspective\",\"perspective\":{\"yfov\":1,\"znear\":0.1}}";
         j << "]";
     }
+    if (s.animations > 0) j << ",\"animations\":[" << animations.str() << "]";
     j << ",\"accessors\":[" << accessors.str() << "],\"bufferViews\":[" << views.str() << "],\"buffers\":[{\"uri\":\""
       << name << ".bin\",\"byteLength\":" << bin.size() << "}]}";
     writeFile(dir / (name + ".bin"), bin);

@@ -69,7 +69,8 @@ std::string colladaTriangle(const char* upAxis, const std::string& nodes = "") {
   </mesh></geometry></library_geometries>
   <library_visual_scenes><visual_scene id="Scene" name="Scene">
     <node id="tri" name="tri" type="NODE"><instance_geometry url="#tri-mesh"/></node>
-  )" + nodes + R"(</visual_scene></library_visual_scenes>
+  )" + nodes +
+           R"(</visual_scene></library_visual_scenes>
   <scene><instance_visual_scene url="#Scene"/></scene>
 </COLLADA>
 )";
@@ -229,9 +230,8 @@ TEST(ImportDisplayClass, NodePropertyElseTheDefault) {
 
     // Collada keeps it in the node's own <extra>, as an element or a user property line; a child node's
     // extra is its own.
-    writeFile(dir.path() / "dc.dae",
-              colladaTriangle("Z_UP",
-                              R"(<node id="a" name="a"><instance_geometry url="#tri-mesh"/>
+    writeFile(dir.path() / "dc.dae", colladaTriangle("Z_UP",
+                                                     R"(<node id="a" name="a"><instance_geometry url="#tri-mesh"/>
         <extra><technique profile="x"><display_class>7</display_class></technique></extra></node>
     <node id="b" name="b"><instance_geometry url="#tri-mesh"/>
         <node id="c" name="c"><instance_geometry url="#tri-mesh"/>
@@ -298,7 +298,7 @@ TEST(ImportHulls, OpenOrDentedHullIsReportedAndLeftOut) {
     EXPECT_EQ(p.collisions->Count(), 1);
     EXPECT_EQ(p.polyList->count(), 0);
     EXPECT_EQ(p.leftOut.lines("scene"), (std::vector<std::string>{"collision hull 'UCX_open' left out: not closed",
-                                                           "collision hull 'ucx_dent' left out: not convex"}));
+                                                                  "collision hull 'ucx_dent' left out: not convex"}));
 }
 
 // Line and line-strip primitives and OBJ lines become segments, in the material's colour or the default one.
@@ -342,15 +342,18 @@ TEST(ImportLeftOut, OneLinePerKind) {
     GltfScene s = oneTriangle();
     s.cameras = 2;
     s.lights = 1;
+    s.animations = 2;
     s.nodes.push_back(GltfNode{.name = "eye", .camera = 0});
     s.nodes.push_back(GltfNode{.name = "eye2", .camera = 1});
     s.meshes.push_back(GltfPrimitive{.positions = {0, 0, 0, 1, 0, 0, 2, 0, 0}, .indices = {0, 1, 2}, .mode = 0});
     s.nodes.push_back(GltfNode{.name = "dots", .mesh = 1});
     ParsedScene p = importOk(writeGltf(dir.path(), "extra", s), SceneFormat::Gltf);
     EXPECT_EQ(p.polyList->count(), 1);
-    EXPECT_EQ(p.leftOut.lines("scene"), (std::vector<std::string>{"2 cameras left out: a level has no cameras",
-                                                           "1 light left out: a level has no lights",
-                                                           "3 points left out: a level has no point primitives"}));
+    EXPECT_EQ(
+        p.leftOut.lines("scene"),
+        (std::vector<std::string>{
+            "2 cameras left out: a level has no cameras", "1 light left out: a level has no lights",
+            "2 animations left out: a level does not move", "3 points left out: a level has no point primitives"}));
 }
 
 TEST(ImportFailure, UnreadableFilesGiveAReason) {
