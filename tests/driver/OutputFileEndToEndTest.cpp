@@ -31,13 +31,15 @@ struct SoupLevel {
     std::string scene = crossingSoup(400);
     std::string bzm;
     size_t outBytes = 0;
+    size_t traceBytes = 0;
     SoupLevel() {
         Workspace ws;
         ws.put("soup.ase", scene);
-        const RunResult r = ws.run({"--no-trace", "soup.ase", "soup.bzm"});
+        const RunResult r = ws.run({"soup.ase", "soup.bzm"});
         EXPECT_EQ(r.status, 0) << r.err;
         bzm = readFile(ws.work() / "soup.bzm");
         outBytes = r.out.size();
+        traceBytes = fs::file_size(ws.log());
     }
 };
 
@@ -188,20 +190,29 @@ TEST(WriteLimits, FileSizeLimitAndBrokenPipesFailTheFileTheyMeet) {
     const SoupLevel& level = soup();
     ASSERT_GT(level.bzm.size(), size_t{128} << 10);
     ASSERT_GT(level.outBytes, size_t{128} << 10);
+    ASSERT_LT(level.bzm.size(), size_t{1} << 20);
+    ASSERT_GT(level.traceBytes, size_t{2} << 20);
     struct Case {
         const char* script;  // run by bash with the converter as $0
         int status;
         const char* err;
         bool newOutput;  // soup.bzm holds the level, else what it held before
+        std::set<std::string> left;
     } cases[] = {
-        // 64 blocks are 32 or 64 KiB, whichever size the shell counts in: less than the level either way.
+        // 64 blocks are 32 or 64 KiB, whichever size the shell counts in: less than the level either way; 2048
+        // blocks are more than the level and less than its trace.
         {"ulimit -f 64; exec \"$0\" -q --no-trace soup.ase soup.bzm", 253,
-         "ase2bzm: cannot write 'soup.bzm': File too large\n", false},
+         "ase2bzm: cannot write 'soup.bzm': File too large\n", false,
+         {"soup.ase", "soup.bzm"}},
+        {"ulimit -f 2048; exec \"$0\" -q --trace t.txt soup.ase soup.bzm", 255,
+         "ase2bzm: cannot write 't.txt': File too large\n", false,
+         {"soup.ase", "soup.bzm", "t.txt"}},
         {"\"$0\" --no-trace soup.ase soup.bzm | head -c 100 >/dev/null; exit ${PIPESTATUS[0]}", 252,
-         "ase2bzm: cannot write standard output: Broken pipe\n", true},
+         "ase2bzm: cannot write standard output: Broken pipe\n", true,
+         {"soup.ase", "soup.bzm"}},
         {"\"$0\" -q --no-trace soup.ase /dev/stdout | head -c 100 >/dev/null; exit ${PIPESTATUS[0]}", 253,
          "ase2bzm: cannot write '/dev/stdout': Broken pipe\nase2bzm: cannot write standard output: Broken pipe\n",
-         false},
+         false, {"soup.ase", "soup.bzm"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -212,7 +223,7 @@ TEST(WriteLimits, FileSizeLimitAndBrokenPipesFailTheFileTheyMeet) {
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.err, c.err);
         EXPECT_TRUE(readFile(ws.work() / "soup.bzm") == (c.newOutput ? level.bzm : kOldOutput));
-        EXPECT_EQ(namesIn(ws.work()), (std::set<std::string>{"soup.ase", "soup.bzm"}));
+        EXPECT_EQ(namesIn(ws.work()), c.left);
     }
 }
 
