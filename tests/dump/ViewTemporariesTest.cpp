@@ -88,7 +88,7 @@ TEST(ViewSignal, TakesOnlyTheTemporaryViewsAndEndsByTheSignal) {
             const int status = child.finish();
             if (!caught) continue;
             EXPECT_EQ(child.endSignal(), signal) << "exit status " << status << ", caught " << watch.caught();
-            EXPECT_EQ(readFile(dir.path() / "v.obj"), kOldView);
+            EXPECT_TRUE(readFile(dir.path() / "v.obj") == kOldView);
             EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"grid.bzm", "v.obj"}));
         }
         EXPECT_TRUE(caught) << "no run was caught while a temporary view was there";

@@ -50,7 +50,8 @@ bool CreationWatch::stopWhileCreated(ChildProcess& child, const std::string& pre
                 caught_ = name;
                 return true;
             }
-            ::kill(child.pid(), SIGCONT);  // too late for this file: let it go on
+            ::kill(child.pid(), SIGCONT);  // too late: the child has gone past the first such file
+            return false;
         }
     }
     return false;

@@ -16,9 +16,9 @@ public:
     CreationWatch(const CreationWatch&) = delete;
     CreationWatch& operator=(const CreationWatch&) = delete;
 
-    // Stops `child` (SIGSTOP) as soon as a file whose name starts with `prefix` is created in the folder; true
-    // once it is stopped while that file is still there, false when the child ended first or `seconds` passed.
-    // A stopped child waits until it is sent SIGCONT.
+    // Stops `child` (SIGSTOP) as soon as the first file whose name starts with `prefix` is created in the folder;
+    // true when it is stopped while that file is still there, false when it had gone by then (the child goes on),
+    // when the child ended first or when `seconds` passed. A stopped child waits until it is sent SIGCONT.
     bool stopWhileCreated(ChildProcess& child, const std::string& prefix, double seconds);
     // The name of the file it was stopped for.
     const std::string& caught() const { return caught_; }
