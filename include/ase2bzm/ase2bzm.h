@@ -31,6 +31,11 @@ struct ConvertOptions {
     std::string tracePath;       // the trace of the build (--trace FILE); empty writes none (--no-trace)
     std::FILE* dumps = nullptr;  // progress lines and node dumps (standard output without -q); null: none
     bool strict = false;         // a warning fails the conversion, and nothing is written (--strict)
+    // How a file is read (--from): empty by its extension; "ase", or an importer's name ("gltf", "obj", "fbx",
+    // "dae"). A name this build cannot read fails the conversion with Status::Input.
+    std::string from;
+    char up = 0;       // an imported scene's up axis (--up): 'y' or 'z'; 0 leaves its format's or file's
+    double scale = 1;  // multiplies every imported coordinate (--scale); above 0
 };
 
 // The figures of the summary line.

@@ -84,6 +84,48 @@ TEST(Library, TracesAndWarningsAreTheTools) {
     EXPECT_EQ(r.counts.traceBytes, static_cast<int64_t>(trace.size()));
 }
 
+TEST(Library, ReadsOtherFormatsWithTheToolsImportSettings) {
+    Workspace ws;
+    // No extension the tool knows: the format is named, as with --from.
+    ws.put("level.data", readFile(std::string(ASE2BZM_FIXTURES) + "/blender/level.glb"));
+    const std::string input = (ws.work() / "level.data").string();
+    struct Case {
+        std::vector<std::string> args;
+        lib::ConvertOptions options;
+    };
+    const auto with = [](std::string from, char up, double scale) {
+        lib::ConvertOptions o;
+        o.from = std::move(from);
+        o.up = up;
+        o.scale = scale;
+        return o;
+    };
+    const std::vector<Case> cases = {
+        {{"--from", "gltf"}, with("gltf", 0, 1)},
+        {{"--from", "glb", "--up", "z", "--scale", "2.5"}, with("glb", 'z', 2.5)},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--no-trace"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {input, "tool.bzm"});
+        const RunResult tool = ws.run(args);
+        ASSERT_EQ(tool.status, 0) << tool.err;
+        const lib::Result r = lib::convertToMemory(Source::file(input), c.options);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_TRUE(asText(r.bzm) == readFile(ws.work() / "tool.bzm")) << c.args.back();
+    }
+    // The same file read as ASE holds no scene: an empty level, with the warning that says so.
+    const lib::Result asAse = lib::convertToMemory(Source::file(input), with("ase", 0, 1));
+    ASSERT_TRUE(asAse.ok()) << asAse.error;
+    EXPECT_EQ(asAse.counts.faces, 0);
+
+    for (const lib::ConvertOptions& bad : {with("png", 0, 1), with("gltf", 'x', 1), with("gltf", 0, 0)}) {
+        const lib::Result r = lib::convertToMemory(Source::file(input), bad);
+        EXPECT_EQ(r.status, Status::Input) << bad.from << " " << bad.up << " " << bad.scale;
+        EXPECT_FALSE(r.error.empty());
+    }
+}
+
 TEST(Library, FailuresComeBackAsStatusAndReason) {
     Workspace ws;
     const lib::Result missing = lib::convertToMemory(Source::file((ws.work() / "none.ase").string()));
