@@ -253,6 +253,7 @@ function resetView(name) {
   camera.updateProjectionMatrix();
   orbit.target.copy(centre);
   orbit.update();
+  movingUntil = 0;  // a jump, not a movement: drawn in full at once
   camera.lookAt(centre);
   draw();
 }
@@ -275,6 +276,7 @@ window.addEventListener('pointermove', (e) => {
   const pitch = THREE.MathUtils.clamp(Math.asin(THREE.MathUtils.clamp(forward.z, -1, 1)) - dy * 0.005, -1.5, 1.5);
   const look = new THREE.Vector3(Math.cos(pitch) * Math.cos(yaw), Math.cos(pitch) * Math.sin(yaw), Math.sin(pitch));
   camera.lookAt(camera.position.clone().add(look));
+  moved();
   draw();
 });
 let lastTick = 0;
@@ -293,6 +295,7 @@ function tick() {
   if (keys.has('a')) camera.position.addScaledVector(right, -speed);
   if (keys.has('e')) camera.position.z += speed;
   if (keys.has('q')) camera.position.z -= speed;
+  moved();
   draw();
   requestAnimationFrame(tick);
 }
@@ -495,14 +498,26 @@ function setupPanels() {
 }
 
 // ---- drawing
+// While the camera moves, a large level is drawn at half the resolution, which a software renderer keeps
+// smooth; a moment after it stops, the picture is drawn again in full.
+const kMovingTriangles = 200000;
 let drawQueued = false;
+let movingUntil = 0;
+function moved() {
+  if (triangleTotal < kMovingTriangles) return;
+  movingUntil = performance.now() + 200;
+  setTimeout(() => draw(), 250);
+}
+orbit.addEventListener('change', moved);
 function draw() {
   if (drawQueued) return;
   drawQueued = true;
   requestAnimationFrame(() => {
     drawQueued = false;
+    const ratio = performance.now() < movingUntil ? 0.5 : 1;
     const width = canvas.clientWidth, height = canvas.clientHeight;
-    if (canvas.width !== width || canvas.height !== height) {
+    if (canvas.width !== Math.floor(width * ratio) || canvas.height !== Math.floor(height * ratio)) {
+      renderer.setPixelRatio(ratio);
       renderer.setSize(width, height, false);
       camera.aspect = width / Math.max(height, 1);
       camera.updateProjectionMatrix();
@@ -560,6 +575,21 @@ function bench(frames) {
     finish();
   }
   const end = performance.now();
+  renderer.setPixelRatio(0.5);
+  renderer.setSize(width, height, false);
+  for (let i = 0; i < frames; ++i) {
+    camera.position.copy(centre).add(offset.clone().applyAxisAngle(new THREE.Vector3(0, 0, 1), -(i + 1) * 0.05));
+    camera.lookAt(centre);
+    renderer.render(scene, camera);
+    finish();
+  }
+  const halfEnd = performance.now();
+  renderer.setPixelRatio(1);
+  renderer.setSize(width, height, false);
+  resetView(settings.view);
+  pickAt(width / 2, height / 2);
+  const picked = performance.now();
   status.bench = { setUpMs: Math.round(setUp), firstFrameMs: Math.round(first - setUp),
-    frameMs: +((end - first) / frames).toFixed(1) };
+    frameMs: +((end - first) / frames).toFixed(1), movingFrameMs: +((halfEnd - end) / frames).toFixed(1),
+    pickMs: Math.round(picked - halfEnd) };
 }
