@@ -1,5 +1,5 @@
 // libFuzzer entry: arbitrary bytes as a scene through the whole conversion; the BZM written to memory must
-// pass every check of the reader. Bytes that begin like glTF text ('{') go through the importer as glTF,
+// show the reader's checks no damage. Bytes that begin like glTF text ('{') go through the importer as glTF,
 // like OBJ text (a line starting with one of its record letters or a comment) as OBJ, all others to the ASE
 // parser.
 #include <unistd.h>
@@ -87,9 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (bytes.empty()) std::abort();  // a write to memory has no reason to fail
     ase2bzm::dump::BzmFile file = ase2bzm::dump::LoadBzm("converted.bzm", std::move(bytes));
     ase2bzm::dump::CheckBzm(file);
-    if (!file.problems.empty()) {
-        for (const auto& p : file.problems) std::fprintf(stderr, "converted file: %s\n", p.text.c_str());
-        std::abort();
+    // Warnings name what the scene itself held (a collision plane that is not finite is written as read);
+    // only damage is the converter's fault.
+    bool damaged = false;
+    for (const auto& p : file.problems) {
+        if (p.warning) continue;
+        std::fprintf(stderr, "converted file: %s\n", p.text.c_str());
+        damaged = true;
     }
+    if (damaged) std::abort();
     return 0;
 }
