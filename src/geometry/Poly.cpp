@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "core/GeomHelpers.h"
-#include "core/RunContext.h"
 #include "core/TraceFormat.h"
 
 namespace ase2bzm {
@@ -122,14 +121,6 @@ void Poly::appendDump(TraceLine& line, LastCounters* last) const {
         }
     }
     line.appendText(text.all());
-}
-
-void Poly::dump() const {
-    RunContext& r = run();
-    if (!r.verbose || r.logFile == nullptr) return;
-    TraceLine line;
-    appendDump(line);
-    line.write(r.logFile);
 }
 
 }  // namespace ase2bzm

@@ -41,11 +41,8 @@ public:
     // The side of a polygon lying in `splitter` whose own plane is `own`: the angle of the normals.
     static Side facing(const Plane& own, const Plane& splitter);
     std::unique_ptr<Poly> copy() const;
-    // Traced to the log when the run traces.
-    void split(const Plane& splitter, Poly& front, Poly& back) const;
-    // Traced into `trace` unless it is null.
+    // Cuts this polygon by `splitter` into `front` and `back`, traced into `trace` unless it is null.
     void split(const Plane& splitter, Poly& front, Poly& back, TraceLine* trace) const;
-    void dump() const;
     // The counters' line of the polygon a dump showed last. Polygons on one plane mostly have the same
     // counters, so while they do a dump copies the line instead of formatting five numbers again.
     struct LastCounters {

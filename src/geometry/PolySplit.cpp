@@ -1,5 +1,4 @@
-// Cutting a polygon by a plane into a front and a back piece, traced edge by edge to the log.
-#include "core/RunContext.h"
+// Cutting a polygon by a plane into a front and a back piece, traced edge by edge.
 #include "core/TraceFormat.h"
 #include "geometry/Poly.h"
 
@@ -45,19 +44,6 @@ constexpr EdgeRule kEdgeRules[3][3] = {
     },
 };
 }  // namespace
-
-void Poly::split(const Plane& splitter, Poly& front, Poly& back) const {
-    // The trace of the whole split is gathered and written at once; nothing is formatted
-    // when there is no log.
-    std::FILE* const log = run().verbose ? run().logFile : nullptr;
-    if (log == nullptr) {
-        split(splitter, front, back, nullptr);
-        return;
-    }
-    TraceLine line;
-    split(splitter, front, back, &line);
-    line.write(log);
-}
 
 void Poly::split(const Plane& splitter, Poly& front, Poly& back, TraceLine* trace) const {
     for (Poly* piece : {&front, &back}) {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "core/TraceFormat.h"
+
 #include "geometry/Poly.h"
 #include "scene/Cupboard.h"
 
@@ -22,6 +24,20 @@ inline std::unique_ptr<Poly> polyOf(std::initializer_list<APoint> corners) {
 inline std::unique_ptr<Poly> floorAt(float z) { return polyOf({at(0, 0, z), at(1, 0, z), at(0, 1, z)}); }
 // The same triangle wound the other way, facing -z.
 inline std::unique_ptr<Poly> ceilingAt(float z) { return polyOf({at(0, 0, z), at(0, 1, z), at(1, 0, z)}); }
+
+// A polygon's dump, as the log gets it.
+inline std::string dumpOf(const Poly& p) {
+    TraceLine line;
+    p.appendDump(line);
+    return std::string(line.view());
+}
+
+// A split with its trace, as the sort makes it.
+inline std::string splitTraced(const Poly& source, const Plane& splitter, Poly& front, Poly& back) {
+    TraceLine line;
+    source.split(splitter, front, back, &line);
+    return std::string(line.view());
+}
 
 inline std::unique_ptr<Poly> planed(std::unique_ptr<Poly> p) {
     p->computePlane();

@@ -62,11 +62,10 @@ TEST(Split, TwoCornersInFrontTraceEveryEdge) {
     source.onBack = 4;
     source.crossing = 5;
     Poly front, back;
-    test::TraceCapture trace;
-    source.split(Plane(0, 0, 1, 0), front, back);
+    const std::string log = test::splitTraced(source, Plane(0, 0, 1, 0), front, back);
 
     const std::string a = kLineA, b = kLineB, c = kLineC;
-    EXPECT_EQ(trace.log(),
+    EXPECT_EQ(log,
               "Splitting polygon of 3 points...\n"
               "  Plane (      0.000,       0.000,       1.000)       0.000\n"
               "  InFront:   1, InBack:   2, OnFront:   3, OnBack:   4, Crossing:   5\n" +
@@ -106,10 +105,7 @@ TEST(Split, TracedPiecesDumpTheirOwnCornersThenTheirComputedPlane) {
     Poly source;
     addTriangleABC(source);
     Poly front, back;
-    {
-        test::TraceCapture trace;
-        source.split(Plane(0, 0, 1, 0), front, back);
-    }
+    test::splitTraced(source, Plane(0, 0, 1, 0), front, back);
     const std::string a = kLineA, b = kLineB, c = kLineC;
     // X1 halfway from B to C, X2 halfway from C to A, every attribute interpolated.
     const std::string x1 = "    (   1.000,    0.000,    0.000) tx( 0.50000,  0.50000), (0.000000, 0.500000, 0.500000)\n";
@@ -119,12 +115,10 @@ TEST(Split, TracedPiecesDumpTheirOwnCornersThenTheirComputedPlane) {
     // From A, B and X1: edges (2, 0, 0) and (1, 0, -1) give the normal (-0, 2, 0), so a is -0, and
     // d = -(-0 * 2 + 1 * 0 + 0 * 1) = -0.
     const std::string frontPlane = "  Plane (     -0.000,       1.000,       0.000)      -0.000\n";
-    test::TraceCapture trace;
-    front.dump();
-    back.dump();
+    std::string log = test::dumpOf(front) + test::dumpOf(back);
     front.computePlane();
-    front.dump();
-    EXPECT_EQ(trace.log(), unset + zeros + a + b + x1 + x2 + unset + zeros + x1 + c + x2 + frontPlane + zeros + a + b +
+    log += test::dumpOf(front);
+    EXPECT_EQ(log, unset + zeros + a + b + x1 + x2 + unset + zeros + x1 + c + x2 + frontPlane + zeros + a + b +
                                x1 + x2);
 }
 
@@ -185,11 +179,10 @@ TEST(Split, CornersGoToTheirSidesAndCrossingPointsToBoth) {
         Poly source;
         for (const APoint& c : k.corners) source.addPoint(c);
         Poly front, back;
-        test::TraceCapture trace;
-        source.split(Plane(0, 0, 1, 0), front, back);
+        const std::string log = test::splitTraced(source, Plane(0, 0, 1, 0), front, back);
         expectPositions(front, k.front);
         expectPositions(back, k.back);
-        EXPECT_EQ(actionLines(trace.log()), k.actions);
+        EXPECT_EQ(actionLines(log), k.actions);
     }
 }
 
@@ -247,20 +240,17 @@ TEST(Split, EachPairOfSidesOnATiltedPlane) {
         Poly source;
         for (const APoint& c : k.corners) source.addPoint(c);
         Poly front, back;
-        test::TraceCapture trace;
-        source.split(Plane(2, -1, 0.5f, -1), front, back);
+        const std::string log = test::splitTraced(source, Plane(2, -1, 0.5f, -1), front, back);
         expectPositions(front, k.front);
         expectPositions(back, k.back);
-        EXPECT_EQ(actionLines(trace.log()), k.actions);
+        EXPECT_EQ(actionLines(log), k.actions);
     }
 }
 
 TEST(Split, OnCornerIsNamedXdONeitherInTheTrace) {
     auto source = test::polyOf({at(0, 0, 1), at(1, 0, 0), at(0, 0, -1)});
     Poly front, back;
-    test::TraceCapture trace;
-    source->split(Plane(0, 0, 1, 0), front, back);
-    const std::string log = trace.log();
+    const std::string log = test::splitTraced(*source, Plane(0, 0, 1, 0), front, back);
     EXPECT_NE(log.find("Side1: 0 (xdInFront)\nSide2: 4 (xdONeither)\nFront to On"), std::string::npos);
     EXPECT_NE(log.find("Side1: 4 (xdONeither)\nSide2: 1 (xdInBack)\nOn to Back"), std::string::npos);
 }
@@ -277,8 +267,7 @@ TEST(Split, PiecesTakeTheSourceAttributesAndZeroCounters) {
     Poly front, back;
     for (Poly* piece : {&front, &back}) piece->inFront = piece->inBack = piece->onFront = piece->onBack =
         piece->crossing = 3;
-    test::TraceCapture trace;
-    source->split(Plane(0, 0, 1, 0), front, back);
+    test::splitTraced(*source, Plane(0, 0, 1, 0), front, back);
     for (const Poly* piece : {&front, &back}) {
         EXPECT_EQ(piece->materialRef, 6);
         EXPECT_EQ(piece->subMaterial, 2);

@@ -131,14 +131,11 @@ TEST(Dump, WritesTheFixedTextsToTheLog) {
     p.onFront = 333;
     p.onBack = 4444;
     p.crossing = 0;
-    test::TraceCapture trace;
-    p.dump();
-    EXPECT_EQ(trace.log(),
+    EXPECT_EQ(test::dumpOf(p),
               "  Plane (      0.500,      -0.250,       1.000)      -0.000\n"
               "  InFront:   1, InBack:  22, OnFront: 333, OnBack: 4444, Crossing:   0\n"
               "    (   1.000,   -2.500, 1000.125) tx( 0.50000,  0.25000), (1.000000, 0.500000, 0.000000)\n"
               "    (123456.500,    0.000,   -0.062) tx(-0.12500, 10.00000), (0.250000, 0.750000, 0.125000)\n");
-    EXPECT_EQ(trace.out(), "");
 }
 
 // The corner lines are kept from one dump to the next; the plane line must follow the plane the
@@ -153,24 +150,22 @@ TEST(Dump, PlaneLineFollowsARecomputedPlaneAndCopiesKeepTheirs) {
     const std::string unset = "  Plane (      0.000,       0.000,       1.000)       0.000\n";
     // Edges (0, 1, 0) and (0, 0, 1): the normal is (1, 0, 0), and d = -(1 * 2).
     const std::string own = "  Plane (      1.000,       0.000,       0.000)      -2.000\n";
-    test::TraceCapture trace;
-    p->dump();
+    std::string log = test::dumpOf(*p);
     auto before = p->copy();
     p->computePlane();
-    p->dump();
-    before->dump();
+    log += test::dumpOf(*p) + test::dumpOf(*before);
     auto after = p->copy();
-    after->dump();
-    EXPECT_EQ(trace.log(), unset + counters + corners + own + counters + corners + unset + counters + corners +
+    log += test::dumpOf(*after);
+    EXPECT_EQ(log, unset + counters + corners + own + counters + corners + unset + counters + corners +
                                own + counters + corners);
     // Zero and minus zero are different planes to the trace: a plane in z = 0 has d = -(1 * 0).
     auto floor = polyOf({at(0, 0, 0), at(1, 0, 0), at(0, 1, 0)});
-    floor->dump();
+    log = test::dumpOf(*floor);
     floor->computePlane();
-    floor->dump();
-    EXPECT_NE(trace.log().find("  Plane (      0.000,       0.000,       1.000)       0.000\n" + counters),
+    log += test::dumpOf(*floor);
+    EXPECT_NE(log.find("  Plane (      0.000,       0.000,       1.000)       0.000\n" + counters),
               std::string::npos);
-    EXPECT_NE(trace.log().find("  Plane (      0.000,       0.000,       1.000)      -0.000\n" + counters),
+    EXPECT_NE(log.find("  Plane (      0.000,       0.000,       1.000)      -0.000\n" + counters),
               std::string::npos);
 }
 
@@ -179,7 +174,6 @@ TEST(Dump, SilentWhenVerboseIsOff) {
     p.addPoint(at(1, 2, 3));
     test::TraceCapture trace;
     run().verbose = false;
-    p.dump();
     p.points[0].dump();
     run().verbose = true;
     EXPECT_EQ(trace.log(), "");
