@@ -16,6 +16,13 @@ target_include_directories(ase2bzm_lib INTERFACE $<BUILD_INTERFACE:${PROJECT_SOU
                                                  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 target_compile_features(ase2bzm_lib INTERFACE cxx_std_20)
 set_target_properties(ase2bzm_lib PROPERTIES OUTPUT_NAME ase2bzm EXPORT_NAME ase2bzm_lib)
+# A library built with the sanitizers calls their runtimes: every program that links it must link them too.
+if(ASE2BZM_SANITIZE)
+  target_link_options(ase2bzm_lib INTERFACE -fsanitize=address,undefined)
+endif()
+if(ASE2BZM_SANITIZE_THREAD)
+  target_link_options(ase2bzm_lib INTERFACE -fsanitize=thread)
+endif()
 
 set(ASE2BZM_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/ase2bzm)
 install(TARGETS ase2bzm_lib EXPORT ase2bzmTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
