@@ -1,9 +1,6 @@
 // The batch form: stems checked first, then levels in input order, a bounded number at once, each on a thread.
 #include "driver/Batch.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -16,6 +13,7 @@
 #include <vector>
 
 #include "core/Threads.h"
+#include "driver/BatchReport.h"
 #include "driver/LevelConversion.h"
 #include "import/SceneFormat.h"
 
@@ -47,54 +45,16 @@ struct Level {
     int status = 0;
 };
 
-// What every thread reports through: the lines on standard error and the progress line under them.
-class Report {
-public:
-    Report(std::FILE* err, bool terminal, size_t levels) : err_(err), terminal_(terminal), levels_(levels) {}
-
-    // Writes `text` (whole lines) with the progress line taken away and put back after it.
-    void lines(const std::string& text, const std::vector<Level>& all) {
-        erase();
-        std::fputs(text.c_str(), err_);
-        draw(all);
+// The progress line's figures: the levels done and the names of those being converted.
+void showProgress(BatchReport& report, const std::vector<Level>& levels) {
+    size_t done = 0;
+    std::vector<std::string> converting;
+    for (const Level& level : levels) {
+        if (level.state == Level::State::Done || level.state == Level::State::Failed) ++done;
+        if (level.state == Level::State::Converting) converting.push_back(fs::path(level.input).filename().string());
     }
-    void draw(const std::vector<Level>& all) {
-        if (!terminal_) return;
-        size_t done = 0;
-        std::string converting;
-        for (const Level& level : all) {
-            if (level.state == Level::State::Done || level.state == Level::State::Failed) ++done;
-            if (level.state == Level::State::Converting) {
-                converting.push_back(' ');
-                converting.append(fs::path(level.input).filename().string());
-            }
-        }
-        std::string line = "\r\033[K[";
-        line.append(std::to_string(done)).append("/").append(std::to_string(levels_)).append("] converting");
-        line.append(converting);
-        constexpr size_t kErase = 4;  // the carriage return and the erase sequence take no columns
-        if (const size_t width = columns(); width > 1 && line.size() - kErase >= width) line.resize(kErase + width - 1);
-        std::fputs(line.c_str(), err_);
-        std::fflush(err_);
-        drawn_ = true;
-    }
-    void erase() {
-        if (!drawn_) return;
-        std::fputs("\r\033[K", err_);
-        drawn_ = false;
-    }
-
-private:
-    size_t columns() const {
-        struct winsize size {};
-        return ::ioctl(::fileno(err_), TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
-    }
-
-    std::FILE* err_;
-    bool terminal_;
-    size_t levels_;
-    bool drawn_ = false;
-};
+    report.show(done, converting);
+}
 
 // The stem of an input, or empty when the path names no file.
 std::string stemOf(const std::string& input) {
@@ -170,7 +130,7 @@ int runBatch(const Options& o, std::FILE* err, bool errTerminal) {
     uintmax_t inFlightBytes = 0;
     bool stopped = false;
     int64_t bytesWritten = 0;
-    Report report(err, errTerminal, levels.size());
+    BatchReport report(err, errTerminal, levels.size());
 
     const auto work = [&] {
         std::unique_lock<std::mutex> held(lock);
@@ -184,7 +144,7 @@ int runBatch(const Options& o, std::FILE* err, bool errTerminal) {
             ++inFlight;
             inFlightBytes += level.inputBytes;
             level.state = Level::State::Converting;
-            report.draw(levels);
+            showProgress(report, levels);
             held.unlock();
 
             LevelJob job;
@@ -205,7 +165,8 @@ int runBatch(const Options& o, std::FILE* err, bool errTerminal) {
             level.state = result.status == 0 ? Level::State::Done : Level::State::Failed;
             bytesWritten += result.status == 0 ? result.figures.bytes : 0;
             if (result.status != 0 && o.failFast) stopped = true;
-            report.lines(account, levels);
+            showProgress(report, levels);
+            report.lines(account);
             changed.notify_all();
         }
     };
@@ -242,8 +203,8 @@ int runBatch(const Options& o, std::FILE* err, bool errTerminal) {
                   levels.size() == 1 ? "level" : "levels", converted, failed, skipped,
                   static_cast<long long>(bytesWritten),
                   std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-    report.lines(notConverted + total, levels);
     report.erase();
+    report.lines(notConverted + total);
     return code;
 }
 

@@ -1,9 +1,10 @@
 // The batch form on a terminal: a progress line of the levels done and those in progress, within the row, under
-// the summary lines, and gone at the end.
+// the summary lines, and gone before the total.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,9 +78,11 @@ TEST(BatchTerminal, ProgressShowsLevelsDoneAndInProgressWithinTheRowAndGoesAtThe
                     line.starts_with("[3/3]"))
             << line;
     }
-    EXPECT_NE(shown.find("total: 3 levels, 3 converted, 0 failed, 0 not converted; "), std::string::npos);
-    // The last thing on the terminal erases the progress line.
-    EXPECT_TRUE(shown.ends_with(kErase)) << shown.substr(shown.size() > 80 ? shown.size() - 80 : 0);
+    // The progress line is erased before the total, and not drawn again after it.
+    const std::string last = shown.substr(shown.rfind(kErase) + 4);
+    EXPECT_TRUE(last.starts_with("total: 3 levels, 3 converted, 0 failed, 0 not converted; ")) << last;
+    EXPECT_TRUE(last.ends_with(" s\n")) << last;
+    EXPECT_EQ(std::count(last.begin(), last.end(), '\n'), 1) << last;
     EXPECT_EQ(child.out(), "");
 }
 
