@@ -2,6 +2,8 @@
 // textures, the BSP path of a picked polygon, and toggles that change the picture.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <nlohmann/json.hpp>
 
 #include "dump/HeadlessBrowser.h"
@@ -159,9 +161,11 @@ TEST_F(HtmlView, TogglesChangeThePicture) {
         {"view=back", "view=back&back=1"},  // the wall, seen from behind
         {"view=front", "view=front&depth=2"},  // the wall is at depth 3
     };
+    std::map<std::string, Screenshot> bases;  // browser runs are the test's time: each base is taken once
     for (const auto& c : cases) {
         SCOPED_TRACE(c.changed);
-        const Screenshot base = Shot(page, std::string("hud=0&") + c.base);
+        if (!bases.count(c.base)) bases[c.base] = Shot(page, std::string("hud=0&") + c.base);
+        const Screenshot& base = bases[c.base];
         const Screenshot changed = Shot(page, std::string("hud=0&") + c.changed);
         ASSERT_GT(base.ShareOtherThan(kBackground, 8), 0.001);
         // At least a few dozen pixels: the smallest change, the line and its points, is that large.
