@@ -102,7 +102,8 @@ constexpr const char* kStyle = R"(
 html,body{margin:0;height:100%;overflow:hidden;background:#1e2227;color:#e8e8e8;font:13px/1.4 'DejaVu Sans',sans-serif}
 #view{position:fixed;inset:0;width:100%;height:100%;display:block}
 .panel{position:fixed;background:rgba(20,23,27,.86);border:1px solid #3a414a;border-radius:6px;padding:8px 10px;max-width:360px}
-#info{left:10px;top:10px}#controls{right:10px;top:10px}#bsp{left:10px;bottom:10px;max-width:560px}
+#info{left:10px;top:10px;max-height:45vh;overflow:auto}#controls{right:10px;top:10px}
+#bsp{left:10px;bottom:10px;max-width:560px;max-height:40vh;overflow:auto}
 #title{font-weight:bold;font-size:15px}#facts,#path{white-space:pre-wrap;margin:4px 0 0}
 #legend{max-height:40vh;overflow:auto;margin-top:6px}.swatch{display:inline-block;width:14px;height:10px;margin-right:6px;border:1px solid #000}
 .missing{color:#ffb37a;margin-top:4px}label{display:block}button{margin:2px 4px 2px 0}
