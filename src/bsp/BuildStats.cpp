@@ -5,13 +5,6 @@
 
 namespace ase2bzm {
 
-void BuildStats::reset() {
-    for (std::atomic<int64_t>* counter : {&input, &placed, &pending, &nodes, &stalls, &splits})
-        counter->store(0, std::memory_order_relaxed);
-    depth.store(0, std::memory_order_relaxed);
-    done.store(false, std::memory_order_relaxed);
-}
-
 BuildCounts BuildStats::read() const {
     BuildCounts counts;
     counts.input = input.load(std::memory_order_relaxed);

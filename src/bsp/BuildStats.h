@@ -31,12 +31,11 @@ struct BuildStats {
     std::atomic<int32_t> depth{0};    // deepest node built; the root has depth 1
     std::atomic<bool> done{false};    // the whole tree is built
 
-    void reset();
     BuildCounts read() const;
 };
 
 // The counters of the conversion whose run context stands on the calling thread (RunContext::stats), else the
-// process's, which a driver resets before a run.
+// process's, which only a build outside any conversion (a test that builds a tree itself) counts in.
 BuildStats& buildStats();
 
 }  // namespace ase2bzm

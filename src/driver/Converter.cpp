@@ -262,20 +262,24 @@ int runConverter(int argc, char** argv) {
     } else {
         const Options& o = commandLine.options;
         const bool errTerminal = ::isatty(STDERR_FILENO) == 1;
+        // The run's own streams and counters, seen by every thread that works on it: the parallel loops hand the
+        // caller's context to their tasks.
+        RunContext context;
+        BuildStats stats;
+        context.stats = &stats;
+        ScopedRunContext scope(context);
         // A level written to standard output itself takes every byte there: the run's text would break it.
         run().out = o.quiet || isStandardOutput(o.output) ? nullptr : stdout;
         if (o.threads > 0) setThreadCount(o.threads);
         if (!o.outputDir.empty()) return finishRun(runBatch(o, stderr, errTerminal));
         // The pool's threads start while the input is read and parsed.
         startThreadsAhead();
-        buildStats().reset();
         RunFigures figures;
         {
-            Progress progress(stderr, errTerminal && !o.quiet);
+            Progress progress(stderr, errTerminal && !o.quiet, [&stats] { return stats.read(); });
             code = convert(o, progress, figures);
         }
         if (code == 0 && (errTerminal || o.summary)) {
-            const BuildStats& stats = buildStats();
             figures.output = o.output;
             figures.faces = stats.input.load();
             figures.polygons = stats.placed.load();

@@ -36,7 +36,7 @@ std::string progressLine(const ProgressView& view, int columns);
 // standard output's too: lines written there would land in the middle of the progress line.
 class Progress {
 public:
-    Progress(std::FILE* terminal, bool enabled, BuildCountsReader counts = [] { return buildStats().read(); });
+    Progress(std::FILE* terminal, bool enabled, BuildCountsReader counts);
     ~Progress();
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
