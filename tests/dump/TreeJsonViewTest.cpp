@@ -183,6 +183,16 @@ TEST_F(TextViews, BadOptionsAreUsageErrors) {
         {"--view top --json", "bzmdump: --view needs --svg"},
         {"--obj x.obj --svg x.obj", "bzmdump: --obj and --svg name the same file"},
         {"--obj x.obj --svg x.mtl", "bzmdump: --svg names the material library of --obj"},
+        {"--textures . --svg p.svg", "bzmdump: --textures needs --html"},
+        {"--color-by depth --json", "bzmdump: --color-by needs --svg or --html"},
+        {"--html p.html --color-by height", "bzmdump: --color-by takes texture, depth or leaf, not 'height'"},
+        {"--cull --html p.html", "bzmdump: --cull needs --svg"},
+        {"--cut-y 2 --html p.html", "bzmdump: --cut-y needs --svg"},
+        {"--svg p.svg --cut 2m", "bzmdump: --cut takes a number, not '2m'"},
+        {"--svg p.svg --cut-x inf", "bzmdump: --cut-x takes a number, not 'inf'"},
+        {"--svg p.x --html p.x", "bzmdump: --svg and --html name the same file"},
+        {"--obj p.obj --html p.obj", "bzmdump: --obj and --html name the same file"},
+        {"--obj p.obj --html p.mtl", "bzmdump: --html names the material library of --obj"},
     };
     for (const auto& c : cases) {
         const RunResult r = Run(bytes, c.options);
