@@ -1,7 +1,14 @@
 // Bulk classification of polygons four at a time, with the same roundings as the per-corner test.
 #include "geometry/CornerBlock.h"
 
+// Each kernel is built only where its compiler and target have what it needs; the scalar one always is.
+#if defined(__GNUC__)
+#define ASE2BZM_CORNER_VECTORS 1  // GCC's and Clang's vector types
+#endif
+#if defined(ASE2BZM_CORNER_VECTORS) && (defined(__x86_64__) || defined(__i386__))
+#define ASE2BZM_CORNER_AVX2 1  // chosen at run time when the processor has it
 #include <immintrin.h>
+#endif
 
 #include <bit>
 #include <cstdint>
@@ -71,8 +78,6 @@ namespace {
 
 constexpr int32_t kLanes = CornerBlock::kLanes;
 static_assert(kLanes == 4, "the vectors below are written out for four lanes");
-using Doubles = double __attribute__((vector_size(8 * kLanes)));
-using Masks = int64_t __attribute__((vector_size(8 * kLanes)));
 
 // A distance rounded to float is at least kOnPlaneEpsilon exactly when the double before the
 // rounding is at least kFrontFrom: rounding to nearest is monotonic, so this is the smallest
@@ -87,19 +92,6 @@ constexpr double kFrontFrom = [] {
 }();
 static_assert(kOnPlaneEpsilon > 0 && kFrontFrom < kOnPlaneEpsilon, "a positive epsilon, above the midpoint");
 
-// Four floats widened to double. Written element by element, this is one conversion instruction
-// with AVX2 (a converted float vector is widened in halves); given back through a reference, as a
-// 32-byte vector return value would depend on the instruction set.
-[[gnu::always_inline]] inline void widen(const float* from, Doubles& to) {
-    to = Doubles{from[0], from[1], from[2], from[3]};
-}
-
-// Whether any lane is set, in one instruction. Not forced inline: it is inlined where the caller
-// has ended up inside the AVX2 kernel, and never called from the baseline one.
-[[gnu::target("avx2")]] inline bool anyLaneAvx2(const Masks& lanes) {
-    return _mm256_movemask_pd(reinterpret_cast<__m256d>(lanes)) != 0;
-}
-
 // One run of packets: polygons of `corners` corners, `lastLanes` of them in the last packet.
 struct RunView {
     const float* coordinates;
@@ -108,12 +100,61 @@ struct RunView {
 };
 
 // Each corner's distance is a*x + b*y + c*z + d summed in this order in double, as
-// Plane::classifyPoint does: lane-wise IEEE double operations round exactly as the scalar ones.
-// A corner is in front when that distance rounded to float is at least the epsilon, behind when
-// at most minus it, on the plane otherwise (NaN included); kFrontFrom decides this before the
-// rounding, which also covers sums beyond the float range.
+// Plane::classifyPoint does: IEEE double operations, one lane at a time or lane-wise in a vector, round
+// exactly as the per-corner ones. A corner is in front when that distance rounded to float is at least the
+// epsilon, behind when at most minus it, on the plane otherwise (NaN included); kFrontFrom decides this before
+// the rounding, which also covers sums beyond the float range.
 // A polygon is in front when a corner is in front and none behind, crossing when both occur,
 // and when neither does (it has corners, so they are all on the plane) the facing test decides.
+void tallyRunScalar(const RunView& run, const Plane& s, SideTally& tally) {
+    const double a = s.a, b = s.b, c = s.c, d = s.d;
+    const size_t packetFloats = static_cast<size_t>(3 * kLanes) * static_cast<size_t>(run.corners);
+    for (int32_t g = 0; g < run.packets; ++g) {
+        const float* packet = run.coordinates + static_cast<size_t>(g) * packetFloats;
+        const int32_t lanes = g + 1 == run.packets ? run.lastLanes : kLanes;
+        for (int32_t i = 0; i < lanes; ++i) {
+            bool front = false, back = false;
+            const float* corner = packet + i;
+            for (int32_t k = 0; k < run.corners; ++k, corner += 3 * kLanes) {
+                double sum = a * static_cast<double>(corner[0]);
+                sum = sum + b * static_cast<double>(corner[kLanes]);
+                sum = sum + c * static_cast<double>(corner[2 * kLanes]);
+                sum = sum + d;
+                front = front || sum >= kFrontFrom;
+                back = back || sum <= -kFrontFrom;
+            }
+            if (front && back)
+                ++tally[xdCrossing];
+            else if (front)
+                ++tally[xdInFront];
+            else if (back)
+                ++tally[xdInBack];
+            else
+                ++tally[Poly::facing(run.planes[static_cast<size_t>(g) * kLanes + static_cast<size_t>(i)], s)];
+        }
+    }
+}
+
+#if defined(ASE2BZM_CORNER_VECTORS)
+using Doubles = double __attribute__((vector_size(8 * kLanes)));
+using Masks = int64_t __attribute__((vector_size(8 * kLanes)));
+
+// Four floats widened to double. Written element by element, this is one conversion instruction
+// with AVX2 (a converted float vector is widened in halves); given back through a reference, as a
+// 32-byte vector return value would depend on the instruction set.
+[[gnu::always_inline]] inline void widen(const float* from, Doubles& to) {
+    to = Doubles{from[0], from[1], from[2], from[3]};
+}
+
+#if defined(ASE2BZM_CORNER_AVX2)
+// Whether any lane is set, in one instruction. Not forced inline: it is inlined where the caller
+// has ended up inside the AVX2 kernel, and never called from the baseline one.
+[[gnu::target("avx2")]] inline bool anyLaneAvx2(const Masks& lanes) {
+    return _mm256_movemask_pd(reinterpret_cast<__m256d>(lanes)) != 0;
+}
+#endif
+
+// The rule of tallyRunScalar, four lanes at a time.
 // kCorners is the corner count when fixed at compile time, 0 when the run gives it; kAvx2 says
 // the body is compiled into the AVX2 kernel.
 template <bool kAvx2, int32_t kCorners>
@@ -151,11 +192,11 @@ template <bool kAvx2, int32_t kCorners>
         anyFront -= front;
         anyBack -= back;
         both -= front & back;
-        bool anyOn;
-        if constexpr (kAvx2)
-            anyOn = anyLaneAvx2(on);
-        else
-            anyOn = (on[0] | on[1] | on[2] | on[3]) != 0;
+        bool anyOn = false;
+#if defined(ASE2BZM_CORNER_AVX2)
+        if constexpr (kAvx2) anyOn = anyLaneAvx2(on);
+#endif
+        if constexpr (!kAvx2) anyOn = (on[0] | on[1] | on[2] | on[3]) != 0;
         if (anyOn) {
             const Plane* own = run.planes + static_cast<size_t>(g) * kLanes;
             for (int32_t i = 0; i < kLanes; ++i)
@@ -179,25 +220,35 @@ template <bool kAvx2>
     }
 }
 
-// The same body compiled for the baseline instruction set and for AVX2.
+// The same body compiled for the target's baseline instruction set and for AVX2.
+#if defined(ASE2BZM_CORNER_AVX2)
 [[gnu::target("avx2")]] void tallyRunAvx2(const RunView& run, const Plane& s, SideTally& tally) {
     tallyRun<true>(run, s, tally);
 }
+#endif
 
 void tallyRunBaseline(const RunView& run, const Plane& s, SideTally& tally) { tallyRun<false>(run, s, tally); }
+#else
+void tallyRunBaseline(const RunView& run, const Plane& s, SideTally& tally) { tallyRunScalar(run, s, tally); }
+#endif
 
 using TallyFunction = void (*)(const RunView&, const Plane&, SideTally&);
 
 TallyFunction chooseTally() {
+#if defined(ASE2BZM_CORNER_AVX2)
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? tallyRunAvx2 : tallyRunBaseline;
+    if (__builtin_cpu_supports("avx2")) return tallyRunAvx2;
+#endif
+    return tallyRunBaseline;
 }
 
 }  // namespace
 
 SideTally CornerBlock::tally(const Plane& splitter, Instructions use) const {
     static const TallyFunction best = chooseTally();
-    const TallyFunction kernel = use == Instructions::Best ? best : tallyRunBaseline;
+    const TallyFunction kernel = use == Instructions::Best       ? best
+                                 : use == Instructions::Baseline ? tallyRunBaseline
+                                                                 : tallyRunScalar;
     SideTally tally{};
     tally[xdCrossing] = cornerless_;
     const float* coordinates = coordinates_.data();

@@ -27,9 +27,12 @@ public:
     // The same for a chosen set of polygons; null entries take no part.
     explicit CornerBlock(const std::vector<const Poly*>& polys);
 
-    // Which build of the kernel runs: the best this processor has (AVX2 where present), or the
-    // baseline one every x86-64 processor runs; both give the same tally.
-    enum class Instructions { Best, Baseline };
+    // Which build of the kernel runs; all give the same tally. Best: the widest the processor runs, chosen
+    // once at run time (AVX2 in a build for x86 on a processor that has it, else Baseline). Baseline: the
+    // compiler's vector types lowered to what the build's target always has (SSE2 on x86-64, Advanced SIMD on
+    // 64-bit ARM). Scalar: one corner at a time in plain code, and what Baseline is where the compiler has no
+    // vector types.
+    enum class Instructions { Best, Baseline, Scalar };
 
     // The classification of every polygon of the block against `splitter`, exactly as
     // Poly::classifyCorners gives it, summed by side.

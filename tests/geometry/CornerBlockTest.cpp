@@ -98,17 +98,30 @@ const Plane kSplitters[] = {Plane(0, 0, 1, 0),          Plane(0, 0, -1, 0),    P
                             Plane(0.6f, 0, 0.8f, 0.1f), Plane(0, 0, 1, kNaN), Plane(0, 0, 1, 2e-3f),
                             Plane(1e-7f, 0, 1, 0),      Plane(0, 0, 0, 0),    Plane(0, 0, 1, kOnPlaneEpsilon)};
 
-// The block's tally against each splitter, with the processor's best kernel and with the
-// baseline one, equals each polygon classified on its own and summed by side (nulls skipped).
+// Every build of the kernel, each with its name for a failure's message.
+struct Kernel {
+    CornerBlock::Instructions use;
+    const char* name;
+};
+constexpr Kernel kKernels[] = {{CornerBlock::Instructions::Best, "best"},
+                               {CornerBlock::Instructions::Baseline, "baseline"},
+                               {CornerBlock::Instructions::Scalar, "scalar"}};
+
+// The block's tally against `s` with every kernel equals `expected`.
+void expectTallyWithEveryKernel(const CornerBlock& block, const Plane& s, const SideTally& expected) {
+    for (const Kernel& k : kKernels)
+        EXPECT_EQ(block.tally(s, k.use), expected) << k.name << " " << s.a << " " << s.b << " " << s.c << " " << s.d;
+}
+
+// The block's tally against each splitter, with every kernel, equals each polygon classified on its own and
+// summed by side (nulls skipped).
 template <class Polys>
 void expectTalliesAsOneByOne(const CornerBlock& block, const Polys& polys) {
     for (const Plane& s : kSplitters) {
         SideTally expected{};
         for (const auto& p : polys)
             if (p) ++expected[Poly::classifyCorners(p->points.data(), p->count(), p->plane, s)];
-        EXPECT_EQ(block.tally(s), expected) << s.a << " " << s.b << " " << s.c << " " << s.d;
-        EXPECT_EQ(block.tally(s, CornerBlock::Instructions::Baseline), expected)
-            << "baseline " << s.a << " " << s.b << " " << s.c << " " << s.d;
+        expectTallyWithEveryKernel(block, s, expected);
     }
 }
 
@@ -194,8 +207,7 @@ TEST(CornerBlock, DistancesBesideTheEpsilonRoundToTheSidesOfTheFloats) {
         ++expected[cases[i].side];
         list.add(std::move(p));
     }
-    EXPECT_EQ(CornerBlock(list).tally(s), expected);
-    EXPECT_EQ(CornerBlock(list).tally(s, CornerBlock::Instructions::Baseline), expected);
+    expectTallyWithEveryKernel(CornerBlock(list), s, expected);
 }
 
 // One polygon of each kind against the floor plane z = 0, counted by hand.
@@ -225,8 +237,7 @@ TEST(CornerBlock, TallyOfOneOfEachKindAgainstTheFloor) {
     expected[xdOnFront] = 1;
     expected[xdOnBack] = 2;
     expected[xdCrossing] = 2;
-    EXPECT_EQ(block.tally(Plane(0, 0, 1, 0)), expected);
-    EXPECT_EQ(block.tally(Plane(0, 0, 1, 0), CornerBlock::Instructions::Baseline), expected);
+    expectTallyWithEveryKernel(block, Plane(0, 0, 1, 0), expected);
 }
 
 }  // namespace
