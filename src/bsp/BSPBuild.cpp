@@ -42,44 +42,38 @@ void raiseTo(std::atomic<int32_t>& counter, int32_t value) {
     }
 }
 
-// Polygons each child needs for the back subtree to be built on another thread while the front one
-// is: below it, handing a subtree over costs about as much as building it.
-constexpr int kSubtreePolys = 64;
 // Subtrees handed over inside one another at most: each level waits on the stack of the thread that
 // handed it over, and the stack must not grow with the input. Deeper pairs are built one after the other.
 constexpr int kSubtreeNesting = 24;
 
 // With a trace, pairs only where neither child has more than this many polygons. Each thread that builds a
 // subtree keeps its working set in its own malloc arena, where the memory its nodes free is of no use to the
-// others, nor later to the conversion: measured on 15 cores, pairs at every size took rooms 100000 from 107 to
-// 191 MB (bound 160) and terrain 20000 from 49 to 70 MB (bound 73); at most 2048 polygons still took terrain
-// to 65 MB. At most 512 took it to 58 MB and rooms 100000 from 87 to 89 MB, and gave all that the larger
-// subtrees gave elsewhere: a soup of 300 faces, whose 17000 nodes are all below it, took 0.21 s instead of
-// 0.28 s, max-scene-480-objects 0.49 s instead of 0.55 s.
+// others, nor later to the conversion: larger traced pairs took the largest scenes of the benchmark past their
+// memory bound, and gave little more speed than these.
 constexpr int kTracedPairPolys = 512;
-// With a trace, pairs inside one another at most: by default as many as without one.
-constexpr int kTracedSubtreeNesting = kSubtreeNesting;
 
-std::atomic<int> tracedSubtreeNesting{kTracedSubtreeNesting};
-std::atomic<int> subtreePolys{kSubtreePolys};
+// What every level of one build shares.
+struct BuildShared {
+    const Cupboard* cupboard;
+    SubtreePairs pairs;
+};
 
-void buildSubtree(const BuildStep& first, int nesting, const Cupboard* cupboard);
+void buildSubtree(const BuildStep& first, int nesting, const BuildShared& shared);
 
 // With a trace, only where held traces have a store to keep the back subtree's trace in, for small subtrees
 // (`larger` is the larger child's polygon count) and possibly not as deep.
-bool pairsAllowed(int nesting, int64_t larger) {
+bool pairsAllowed(int nesting, int64_t larger, const SubtreePairs& pairs) {
     const RunContext& r = run();
     if (threadCount() <= 1) return false;
     if (!r.verbose || r.logFile == nullptr) return true;
-    return r.traceStore != nullptr && larger <= kTracedPairPolys &&
-           nesting < tracedSubtreeNesting.load(std::memory_order_relaxed);
+    return r.traceStore != nullptr && larger <= kTracedPairPolys && nesting < pairs.tracedNesting;
 }
 
 // The back subtree is built under a stand-in for the run's streams that holds its trace and its notices for
 // standard error until the front subtree is done; then they follow the front's, where a build on one thread
 // puts them. A held trace inside a held one is spliced into it, so each byte is copied once into memory and
 // once into the trace, however deep the pairs nest.
-void buildPair(const BuildStep& front, const BuildStep& back, int nesting, const Cupboard* cupboard) {
+void buildPair(const BuildStep& front, const BuildStep& back, int nesting, const BuildShared& shared) {
     RunContext& outer = run();
     std::string heldNotices;
     RunContext inner = outer;
@@ -89,8 +83,8 @@ void buildPair(const BuildStep& front, const BuildStep& back, int nesting, const
         heldTrace.emplace(*outer.traceStore);
         if (heldTrace->stream() == nullptr) {
             // No stream to hold the trace in: the two are built one after the other, as on one thread.
-            buildSubtree(front, nesting + 1, cupboard);
-            buildSubtree(back, nesting + 1, cupboard);
+            buildSubtree(front, nesting + 1, shared);
+            buildSubtree(back, nesting + 1, shared);
             return;
         }
         inner.logFile = heldTrace->stream();
@@ -100,7 +94,7 @@ void buildPair(const BuildStep& front, const BuildStep& back, int nesting, const
     parallelInvokeStealing(
         [&] {
             ScopedRunContext scope(outer);
-            buildSubtree(front, nesting + 1, cupboard);
+            buildSubtree(front, nesting + 1, shared);
             if (!heldTrace) return;
             // When the front wrote straight to the trace, the back's held bytes can follow at once, and the rest
             // of the back's trace too, while it is built: a long back subtree is not held whole. Otherwise the
@@ -113,7 +107,7 @@ void buildPair(const BuildStep& front, const BuildStep& back, int nesting, const
         },
         [&] {
             ScopedRunContext scope(inner);
-            buildSubtree(back, nesting + 1, cupboard);
+            buildSubtree(back, nesting + 1, shared);
             if (heldTrace) heldTrace->park();
         });
     // A failed read-back is kept by the store; the run reports it when the trace is closed.
@@ -140,27 +134,19 @@ void BSPNode::releasePolys() {
     std::vector<const Poly*>().swap(sorted);
 }
 
-void setSubtreePairPolys(int minimum) { subtreePolys.store(minimum < 1 ? 1 : minimum); }
-
-void resetSubtreePairPolys() { subtreePolys.store(kSubtreePolys); }
-
-void setTracedSubtreeNesting(int levels) { tracedSubtreeNesting.store(levels < 0 ? 0 : levels); }
-
-void resetTracedSubtreeNesting() { tracedSubtreeNesting.store(kTracedSubtreeNesting); }
-
 // Each node is built front subtree first, then back subtree; a one-sided tree is as deep as it
 // has polygons, so the recursion is kept on the heap. A child is scored as soon as its parent
 // is sorted, while the parent's list is there to score from, and the parent's list goes then:
 // only the lists of nodes still waiting on the stack stay, and those hold disjoint polygons.
 // Scores do not depend on when they are computed, and the trace comes out in the same order.
 void BSPNode::build(int32_t parentInFront, int32_t parentOnFront, int32_t parentOnBack, int32_t parentInBack,
-                    const Cupboard* cupboard) {
+                    const Cupboard* cupboard, const SubtreePairs& pairs) {
     BuildStats& stats = buildStats();
     computeScores();
     add(stats.input, count());
     add(stats.pending, count());
     buildSubtree(BuildStep{this, {parentInFront, parentOnFront, parentOnBack, parentInBack}, nullptr, 1}, 0,
-                 cupboard);
+                 BuildShared{cupboard, pairs});
     stats.done.store(true, std::memory_order_relaxed);
     // Blocks kept for held traces are not needed past the build; the conversion's memory comes after it. Nor is
     // the spill file: it goes while the conversion runs.
@@ -173,7 +159,8 @@ void BSPNode::build(int32_t parentInFront, int32_t parentOnFront, int32_t parent
 namespace {
 // With more than one thread, a node whose two children are both large builds them as a pair (see
 // buildPair) and the walk then goes on with the stack; otherwise the children wait on the stack.
-void buildSubtree(const BuildStep& first, int nesting, const Cupboard* cupboard) {
+void buildSubtree(const BuildStep& first, int nesting, const BuildShared& shared) {
+    const Cupboard* const cupboard = shared.cupboard;
     std::vector<BuildStep> stack{first};
     BuildStats& stats = buildStats();
     while (!stack.empty()) {
@@ -220,9 +207,9 @@ void buildSubtree(const BuildStep& first, int nesting, const Cupboard* cupboard)
             // Pending first: a reader between the two sees a share a little low, never one that runs ahead.
             add(stats.pending, frontCount + backCount - own);
             add(stats.placed, int64_t{counts[1]} + counts[2]);
-            const int pairPolys = subtreePolys.load(std::memory_order_relaxed);
+            const int pairPolys = std::max(1, shared.pairs.minimumPolys);
             pair = front && back && frontCount >= pairPolys && backCount >= pairPolys && nesting < kSubtreeNesting &&
-                   pairsAllowed(nesting, std::max(frontCount, backCount));
+                   pairsAllowed(nesting, std::max(frontCount, backCount), shared.pairs);
             if (pair) {
                 pairFront = frontStep;
                 pairBack = backStep;
@@ -235,7 +222,7 @@ void buildSubtree(const BuildStep& first, int nesting, const Cupboard* cupboard)
         node.releasePolys();
         node.built = 1;
         // Both subtrees come next, front first, before anything that waits on the stack.
-        if (pair) buildPair(pairFront, pairBack, nesting, cupboard);
+        if (pair) buildPair(pairFront, pairBack, nesting, shared);
     }
 }
 }  // namespace

@@ -15,6 +15,16 @@ class Node;
 class ZertexList;
 class GStringList;
 
+// How a build shares subtrees out over threads. With several threads, a node whose children both have at least
+// `minimumPolys` polygons has its back subtree built on another thread while the front one is; below that,
+// handing a subtree over costs about as much as building it. With a trace, such pairs nest at most
+// `tracedNesting` levels inside one another (0: none), each back subtree's trace held until its front one's is
+// out. Tests lower both so that small scenes build in pairs.
+struct SubtreePairs {
+    int minimumPolys = 64;
+    int tracedNesting = 24;
+};
+
 class BSPNode {
 public:
     PolyList polys;
@@ -51,7 +61,7 @@ public:
     void sortPolys(const Cupboard* cupboard);
     // The whole subtree, front before back; the four counts are the parent's partition.
     void build(int32_t parentInFront, int32_t parentOnFront, int32_t parentOnBack, int32_t parentInBack,
-               const Cupboard* cupboard);
+               const Cupboard* cupboard, const SubtreePairs& pairs = {});
     // Drops what is left of the node's own list (the polygons that were split) and its `sorted`
     // view once both children are scored, and the children's links to it: the build keeps only
     // the pending nodes' lists.
@@ -65,16 +75,5 @@ private:
     int releasedCount_ = 0;
 };
 
-// With several threads, a node whose children both have at least this many polygons has
-// its back subtree built on another thread while the front one is. Tests lower it so that small scenes
-// build in pairs; resetSubtreePairPolys() sets the default again. Set it between builds.
-void setSubtreePairPolys(int minimum);
-void resetSubtreePairPolys();
-// With a trace, pairs are built only for small subtrees and only this many levels inside one another (by
-// default as deep as without a trace; 0: none), each back subtree's trace held until its front one's is out.
-// The run's streams need a trace store for them. resetTracedSubtreeNesting() sets the default again. Set it
-// between builds.
-void setTracedSubtreeNesting(int levels);
-void resetTracedSubtreeNesting();
 
 }  // namespace ase2bzm

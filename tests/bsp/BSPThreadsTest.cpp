@@ -46,14 +46,14 @@ struct Built {
 // The build's trace, and the sizes of every node's on-plane and leftover lists in front-first order.
 // Untraced, the build writes no log, and what it writes to standard error is kept instead. With a store,
 // back subtrees may be built beside the front ones with their trace held in it.
-Built buildSoup(bool traced = true, TraceStore* store = nullptr) {
+Built buildSoup(bool traced = true, TraceStore* store = nullptr, const SubtreePairs& pairs = {}) {
     BSPNode root;
     fillSoup(root, 150);
     Built b;
     if (traced) {
         test::TraceCapture trace;
         run().traceStore = store;
-        root.build(-1, -1, -1, -1, nullptr);
+        root.build(-1, -1, -1, -1, nullptr, pairs);
         run().traceStore = nullptr;
         b.log = trace.log();
         b.out = trace.out();
@@ -62,7 +62,7 @@ Built buildSoup(bool traced = true, TraceStore* store = nullptr) {
         std::FILE* const savedLog = r.logFile;
         r.logFile = nullptr;
         testing::internal::CaptureStderr();
-        root.build(-1, -1, -1, -1, nullptr);
+        root.build(-1, -1, -1, -1, nullptr, pairs);
         b.out = testing::internal::GetCapturedStderr();
         r.logFile = savedLog;
     }
@@ -104,19 +104,16 @@ TEST(BuildThreads, SubtreesBuiltInPairsGiveTheTreeOfOneThread) {
     const Built one = buildSoup(false);
     const Built oneTraced = buildSoup(true);
     setThreadCount(4);
-    setSubtreePairPolys(1);
-    const Built four = buildSoup(false);
+    const SubtreePairs everyLevel{1, SubtreePairs{}.tracedNesting}, twoLevels{1, 2};
+    const Built four = buildSoup(false, nullptr, everyLevel);
     test::ScratchDir dir;
-    // By default a soup this small is built in pairs with held traces at every level.
+    // Traced pairs as deep as untraced ones: held traces at every level.
     TraceStore byDefault(dir.path().string(), 0);
-    const Built fourDefault = buildSoup(true, &byDefault);
+    const Built fourDefault = buildSoup(true, &byDefault, everyLevel);
     // Two levels: a back subtree's held trace is spliced into the held trace of the pair it lies in.
-    setTracedSubtreeNesting(2);
     TraceStore inMemory(dir.path().string(), size_t{1} << 30), spilling(dir.path().string(), 0);
-    const Built fourHeld = buildSoup(true, &inMemory);
-    const Built fourSpilled = buildSoup(true, &spilling);
-    resetTracedSubtreeNesting();
-    resetSubtreePairPolys();
+    const Built fourHeld = buildSoup(true, &inMemory, twoLevels);
+    const Built fourSpilled = buildSoup(true, &spilling, twoLevels);
     setThreadCount(0);
     ASSERT_GT(one.shape.size(), 100u);
     EXPECT_EQ(four.shape, one.shape);
