@@ -26,6 +26,11 @@ test_packages=(
     qemu-user-static g++-aarch64-linux-gnu
 )
 
+# The arm64 libraries that the cross-build for 64-bit ARM links its tests with (scripts/cross-aarch64.sh), from the
+# archive's arm64 packages. An archive without them leaves the machine as it was: the cross-build then compiles
+# without its tests.
+cross_packages=(libtbb-dev:arm64 libgtest-dev:arm64 libassimp-dev:arm64 libstb-dev:arm64 zlib1g-dev:arm64)
+
 packages=("${build_packages[@]}" "${test_packages[@]}")
 
 native=$(dpkg --print-architecture)
@@ -37,7 +42,12 @@ for package in "${packages[@]}"; do
     status=$(dpkg-query -W -f='${Status} ${Architecture}\n' "$package" 2>/dev/null || true)
     grep -qxE "install ok installed ($native|all)" <<<"$status" || missing+=("$package")
 done
-if ((${#missing[@]} == 0)); then
+cross_missing=()
+for package in "${cross_packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [[ $status == "install ok installed" ]] || cross_missing+=("$package")
+done
+if ((${#missing[@]} == 0 && ${#cross_missing[@]} == 0)); then
     exit 0
 fi
 
@@ -46,12 +56,55 @@ if [[ $(id -u) -ne 0 ]]; then
     if command -v sudo >/dev/null 2>&1; then
         as_root=(sudo)
     else
-        echo "install-deps.sh: these packages are missing: ${missing[*]}" >&2
+        echo "install-deps.sh: these packages are missing: ${missing[*]} ${cross_missing[*]}" >&2
         echo "install-deps.sh: not root and no sudo here; as root, run:" >&2
-        echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+        if ((${#missing[@]} > 0)); then
+            echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+        fi
+        if ((${#cross_missing[@]} > 0)); then
+            echo "  dpkg --add-architecture arm64 && apt-get update &&" \
+                "apt-get install -y --no-install-recommends ${cross_missing[*]}" >&2
+        fi
+        # The ARM libraries alone are not needed to build, test or convert: only the cross-build's tests miss them.
+        ((${#missing[@]} == 0)) && exit 0
         exit 1
     fi
 fi
-echo "== installing ${missing[*]}"
-"${as_root[@]}" apt-get update
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
+if ((${#missing[@]} > 0)); then
+    echo "== installing ${missing[*]}"
+    "${as_root[@]}" apt-get update
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
+fi
+
+# True when the package lists offer every package named.
+offered() {
+    local package policy
+    for package in "$@"; do
+        policy=$(apt-cache policy "$package" 2>/dev/null)
+        [[ -n $policy && $policy != *"Candidate: (none)"* ]] || return 1
+    done
+}
+
+# The arm64 architecture, when this machine lacks it, is added for the update and the install and taken away again
+# when the archive has no arm64 lists or packages: every later update would otherwise fail or warn on it.
+install_cross() {
+    local added=0
+    if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+        "${as_root[@]}" dpkg --add-architecture arm64 || return 1
+        added=1
+    fi
+    if "${as_root[@]}" apt-get update && offered "${cross_missing[@]}" &&
+        "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
+            "${cross_missing[@]}" </dev/null; then
+        return 0
+    fi
+    if ((added)); then
+        "${as_root[@]}" dpkg --remove-architecture arm64 && "${as_root[@]}" apt-get update || true
+    fi
+    return 1
+}
+if ((${#cross_missing[@]} > 0)); then
+    echo "== installing ${cross_missing[*]}"
+    install_cross ||
+        echo "install-deps.sh: this archive has no arm64 packages; the ARM cross-build compiles without its tests" >&2
+fi
