@@ -290,8 +290,8 @@ browser_table() {
 
 # The batch form against the same conversions run one after another, each with all threads: the corpus and 20
 # made levels, quiet and without traces both ways. Each round runs both, one right after the other. The peak of
-# the batch run is held against 3x the largest input plus 50 MB per level in flight (the batch form converts at
-# most 4 at once).
+# the batch run is held against 3x the largest input plus 50 MB per level in flight (the batch form converts as
+# many at once as there are threads, at most 16).
 batch_table() {
     local -a inputs=()
     [[ -d $corpus ]] && inputs+=("$corpus"/*.ase)
@@ -300,7 +300,7 @@ batch_table() {
         for size in 1000 2000 4000 8000; do inputs+=("$(scene "$kind" "$size" 7)"); done
     done
     for size in 150 200 250 300; do inputs+=("$(scene soup "$size" 7)"); done
-    local dir largest in_flight=4 k
+    local dir largest in_flight=16 k
     dir=$(mktemp -d)
     largest=$(stat -L -c %s "${inputs[@]}" | sort -n | tail -n 1)
     ((all_threads < in_flight)) && in_flight=$all_threads

@@ -27,9 +27,9 @@ constexpr int kExitUsage = 1;
 constexpr int kExitTrace = -1;
 constexpr int kExitOutput = -3;
 
-// Levels converted at once, at most: the parallel stages of a few levels already keep the pool's threads busy,
-// and the serial ones (reading, parsing, writing) of that many overlap the others'.
-constexpr int kMaxLevelsInFlight = 4;
+// Levels converted at once, at most, and never more than the threads: small levels keep few of the pool's threads
+// busy each, so many of them side by side fill it; the memory is bounded by the budget below, not by this count.
+constexpr int kMaxLevelsInFlight = 16;
 // A level in flight holds its text, its parsed scene, its trees and the work memory of its build, several times its
 // input. A level starts only while the inputs in flight, its own included, add up to no more than twice the
 // largest input, so that the peak follows the largest levels rather than the count of inputs; one level always
