@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "ase2bzm/ase2bzm.h"
-#include "driver/LevelConversion.h"
+#include "level/LevelConversion.h"
 #include "import/SceneFormat.h"
 
 namespace ase2bzm::lib {

@@ -14,7 +14,7 @@
 
 #include "core/Threads.h"
 #include "driver/BatchReport.h"
-#include "driver/LevelConversion.h"
+#include "level/LevelConversion.h"
 #include "import/SceneFormat.h"
 
 namespace ase2bzm {

@@ -21,13 +21,13 @@
 #include "core/Threads.h"
 #include "core/FileText.h"
 #include "core/HeldTrace.h"
-#include "driver/BackgroundStream.h"
+#include "level/BackgroundStream.h"
 #include "driver/Batch.h"
 #include "driver/Options.h"
-#include "driver/OutputFile.h"
+#include "level/OutputFile.h"
 #include "driver/Progress.h"
-#include "driver/SameFile.h"
-#include "driver/Summary.h"
+#include "level/SameFile.h"
+#include "level/Summary.h"
 #include "import/SceneImport.h"
 
 namespace ase2bzm {

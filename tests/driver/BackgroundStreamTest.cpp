@@ -1,6 +1,6 @@
 // The background stream: every byte reaches the descriptor once and in order, its thread ends with the stream,
 // and a write that fails makes the close fail with the write's errno.
-#include "driver/BackgroundStream.h"
+#include "level/BackgroundStream.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/Summary.h"
+#include "level/Summary.h"
 #include "import/SceneFormat.h"
 
 namespace ase2bzm {

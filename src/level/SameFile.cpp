@@ -1,5 +1,5 @@
 // Same-file test by device and inode, falling back to the normalised absolute paths.
-#include "driver/SameFile.h"
+#include "level/SameFile.h"
 
 #include <filesystem>
 #include <system_error>

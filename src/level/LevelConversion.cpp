@@ -1,5 +1,5 @@
 // One level's run: its own run context and counters, the trace, the input, the conversion and the output.
-#include "driver/LevelConversion.h"
+#include "level/LevelConversion.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,10 +14,10 @@
 #include "convert/Conversion.h"
 #include "core/FileText.h"
 #include "core/RunContext.h"
-#include "driver/BackgroundStream.h"
+#include "level/BackgroundStream.h"
 #include "convert/BzmWriter.h"
-#include "driver/OutputFile.h"
-#include "driver/SameFile.h"
+#include "level/OutputFile.h"
+#include "level/SameFile.h"
 #include "import/SceneImport.h"
 #include "output/RecordIO.h"
 

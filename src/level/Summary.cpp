@@ -1,5 +1,5 @@
 // Wording of the summary line: counts with their nouns, sizes in decimal units.
-#include "driver/Summary.h"
+#include "level/Summary.h"
 
 #include <cinttypes>
 #include <cstdio>

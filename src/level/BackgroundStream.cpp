@@ -1,5 +1,5 @@
 // The background stream: a glibc cookie stream over a ring of buffers drained by a writer thread.
-#include "driver/BackgroundStream.h"
+#include "level/BackgroundStream.h"
 
 #include <pthread.h>
 #include <signal.h>

@@ -1,5 +1,5 @@
 // Temporary output beside the final path, renamed over it when complete.
-#include "driver/OutputFile.h"
+#include "level/OutputFile.h"
 
 #include <cerrno>
 #include <climits>
