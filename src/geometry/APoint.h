@@ -11,8 +11,6 @@ struct APoint {
     APoint() = default;
     APoint(float x_, float y_, float z_, float u_, float v_, float r_, float g_, float b_)
         : x(x_), y(y_), z(z_), u(u_), v(v_), r(r_), g(g_), b(b_) {}
-
-    void dump() const;
 };
 
 }  // namespace ase2bzm

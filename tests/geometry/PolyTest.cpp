@@ -8,6 +8,7 @@
 #include "core/GeomHelpers.h"
 #include "geometry/GeometryFixtures.h"
 #include "geometry/Poly.h"
+#include "geometry/PolyList.h"
 #include "support/Bytes.h"
 #include "support/TestSupport.h"
 
@@ -170,11 +171,11 @@ TEST(Dump, PlaneLineFollowsARecomputedPlaneAndCopiesKeepTheirs) {
 }
 
 TEST(Dump, SilentWhenVerboseIsOff) {
-    Poly p;
-    p.addPoint(at(1, 2, 3));
+    PolyList list;
+    list.add(test::polyOf({at(1, 2, 3)}));
     test::TraceCapture trace;
     run().verbose = false;
-    p.points[0].dump();
+    list.dump();
     run().verbose = true;
     EXPECT_EQ(trace.log(), "");
 }
