@@ -103,7 +103,23 @@ const boxMax = new THREE.Vector3(...(D.box ? D.box.max : [0, 0, 0]));
 const centre = boxMin.clone().add(boxMax).multiplyScalar(0.5);
 const radius = Math.max(boxMax.clone().sub(boxMin).length() / 2, 1e-3);
 
-// ---- polygons: one buffer per texture, its triangles ordered by depth so that a depth limit is a draw range
+// ---- polygons: buffers per texture, its triangles ordered by depth so that a depth limit is a draw range.
+// A texture's triangles that face along one axis, + or -, have a buffer of their own: when the eye is behind
+// the planes of all of them, the buffer is skipped before its triangles reach the renderer, which spends
+// most of a frame of a large level on triangles it then culls. Levels are mostly such faces; the others
+// share a buffer that is always drawn.
+const kFacings = 7;  // 0: any direction; then +x, -x, +y, -y, +z, -z
+function facingOf(a, b, c) {
+  for (let k = 0; k < 3; ++k) {
+    // The corners' coordinate along axis k agree exactly: the triangle lies in a plane across that axis.
+    if (vertices[a + k] !== vertices[b + k] || vertices[a + k] !== vertices[c + k]) continue;
+    const i = (k + 1) % 3, j = (k + 2) % 3;
+    const n = (vertices[b + i] - vertices[a + i]) * (vertices[c + j] - vertices[a + j]) -
+      (vertices[b + j] - vertices[a + j]) * (vertices[c + i] - vertices[a + i]);
+    return n > 0 ? 1 + 2 * k : n < 0 ? 2 + 2 * k : 0;
+  }
+  return 0;
+}
 const groups = D.textures.map(() => []);
 for (let p = 0; p < polygonCount; ++p) if (polyTexture[p] < groups.length) groups[polyTexture[p]].push(p);
 const loader = new THREE.TextureLoader();
@@ -115,35 +131,17 @@ groups.forEach((polys, t) => {
   polys.sort((a, b) => polyDepth[a] - polyDepth[b] || a - b);
   let triangles = 0;
   for (const p of polys) triangles += cornerCounts[p] - 2;
-  const position = new Float32Array(triangles * 9);
-  const uv = uvs ? new Float32Array(triangles * 6) : null;
-  const triPoly = new Uint32Array(triangles);
-  const endOfDepth = new Uint32Array(maxDepth + 2);  // triangles of depth <= d end at endOfDepth[d]
+  // The triangles of each facing in depth order, as polygon and fan position.
+  const facing = new Uint8Array(triangles);
+  const counts = new Uint32Array(kFacings);
   let tri = 0;
   for (const p of polys) {
     const first = cornerStart[p];
     for (let k = 1; k + 1 < cornerCounts[p]; ++k, ++tri) {
-      for (let j = 0; j < 3; ++j) {
-        const corner = j === 0 ? first : first + k + j - 1;
-        const v = corners[corner] * 3, at = tri * 9 + j * 3;
-        position[at] = vertices[v];
-        position[at + 1] = vertices[v + 1];
-        position[at + 2] = vertices[v + 2];
-        if (uv) {
-          uv[tri * 6 + j * 2] = uvs[corner * 2];
-          uv[tri * 6 + j * 2 + 1] = uvs[corner * 2 + 1];
-        }
-      }
-      triPoly[tri] = p;
+      facing[tri] = facingOf(corners[first] * 3, corners[first + k] * 3, corners[first + k + 1] * 3);
+      counts[facing[tri]] += 1;
     }
-    for (let d = polyDepth[p]; d <= maxDepth + 1; ++d) endOfDepth[d] = tri;
   }
-  const geometry = new THREE.BufferGeometry();
-  geometry.setAttribute('position', new THREE.BufferAttribute(position, 3));
-  geometry.setAttribute('color', new THREE.BufferAttribute(new Uint8Array(triangles * 9), 3, true));
-  if (uv) geometry.setAttribute('uv', new THREE.BufferAttribute(uv, 2));
-  geometry.boundingSphere = new THREE.Sphere(centre, radius);
-  const material = new THREE.MeshLambertMaterial({ vertexColors: true, flatShading: true });
   const info = D.textures[t];
   let map = null;
   if (info.image) {
@@ -152,10 +150,48 @@ groups.forEach((polys, t) => {
     map.wrapS = map.wrapT = THREE.RepeatWrapping;
     map.flipY = false;  // texture y is stored counted down the picture
   }
-  const mesh = new THREE.Mesh(geometry, material);
-  mesh.userData = { texture: t, triPoly, endOfDepth, map, polys };
-  scene.add(mesh);
-  meshes.push(mesh);
+  for (let f = 0; f < kFacings; ++f) {
+    if (counts[f] === 0) continue;
+    const n = counts[f];
+    const position = new Float32Array(n * 9);
+    const uv = uvs ? new Float32Array(n * 6) : null;
+    const triPoly = new Uint32Array(n);
+    const endOfDepth = new Uint32Array(maxDepth + 2);  // triangles of depth <= d end at endOfDepth[d]
+    const box = new THREE.Box3();
+    let out = 0, all = 0;
+    for (const p of polys) {
+      const first = cornerStart[p];
+      for (let k = 1; k + 1 < cornerCounts[p]; ++k, ++all) {
+        if (facing[all] !== f) continue;
+        for (let j = 0; j < 3; ++j) {
+          const corner = j === 0 ? first : first + k + j - 1;
+          const v = corners[corner] * 3, at = out * 9 + j * 3;
+          position[at] = vertices[v];
+          position[at + 1] = vertices[v + 1];
+          position[at + 2] = vertices[v + 2];
+          if (uv) {
+            uv[out * 6 + j * 2] = uvs[corner * 2];
+            uv[out * 6 + j * 2 + 1] = uvs[corner * 2 + 1];
+          }
+        }
+        triPoly[out++] = p;
+      }
+      for (let d = polyDepth[p]; d <= maxDepth + 1; ++d) endOfDepth[d] = out;
+    }
+    const geometry = new THREE.BufferGeometry();
+    const positions = new THREE.BufferAttribute(position, 3);
+    geometry.setAttribute('position', positions);
+    geometry.setAttribute('color', new THREE.BufferAttribute(new Uint8Array(n * 9), 3, true));
+    if (uv) geometry.setAttribute('uv', new THREE.BufferAttribute(uv, 2));
+    box.setFromBufferAttribute(positions);
+    geometry.boundingBox = box;
+    geometry.boundingSphere = box.getBoundingSphere(new THREE.Sphere());
+    const material = new THREE.MeshLambertMaterial({ vertexColors: true, flatShading: true });
+    const mesh = new THREE.Mesh(geometry, material);
+    mesh.userData = { texture: t, triPoly, endOfDepth, map, polys, facing: f };
+    scene.add(mesh);
+    meshes.push(mesh);
+  }
   triangleTotal += triangles;
 });
 status.triangles = triangleTotal;
@@ -233,6 +269,18 @@ const frame = new THREE.Box3Helper(new THREE.Box3(boxMin, boxMax), 0x5a6470);
 if (D.box) scene.add(frame);
 const planesGroup = new THREE.Group();
 scene.add(planesGroup);
+// Buffers whose every triangle turns its back to the eye are not drawn, unless back faces or edges are shown.
+let backs = false, wires = false;
+scene.onBeforeRender = (_renderer, _scene, eye) => {
+  const e = eye.matrixWorld.elements, at = [e[12], e[13], e[14]];
+  for (const m of meshes) {
+    const f = m.userData.facing;
+    if (f === 0 || backs || wires) { m.visible = true; continue; }
+    const k = (f - 1) >> 1, box = m.geometry.boundingBox;
+    // Facing +axis: seen from the front only from above the lowest of the planes; -axis: from below the highest.
+    m.visible = f % 2 === 1 ? at[k] > box.min.getComponent(k) : at[k] < box.max.getComponent(k);
+  }
+};
 
 // ---- cameras
 const orbit = new OrbitControls(camera, canvas);
@@ -411,7 +459,7 @@ function pickAt(x, y) {
   const rect = canvas.getBoundingClientRect();
   const ndc = new THREE.Vector2((x / rect.width) * 2 - 1, -(y / rect.height) * 2 + 1);
   raycaster.setFromCamera(ndc, camera);
-  const visible = meshes.filter((m) => m.visible && m.geometry.drawRange.count > 0);
+  const visible = meshes.filter((m) => m.geometry.drawRange.count > 0);
   const hit = raycaster.intersectObjects(visible, false)[0];
   showPath(hit ? hit.object.userData.triPoly[hit.faceIndex] : null);
   report();
@@ -429,8 +477,8 @@ canvas.addEventListener('pointerup', (e) => {
 const toggles = {
   volumes: (on) => { volumes.visible = on; },
   points: (on) => { points.visible = on; },
-  wire: (on) => { for (const m of meshes) m.material.wireframe = on; },
-  back: (on) => { for (const m of meshes) { m.material.side = on ? THREE.DoubleSide : THREE.FrontSide; m.material.needsUpdate = true; } },
+  wire: (on) => { wires = on; for (const m of meshes) m.material.wireframe = on; },
+  back: (on) => { backs = on; for (const m of meshes) { m.material.side = on ? THREE.DoubleSide : THREE.FrontSide; m.material.needsUpdate = true; } },
   planes: (on) => { planesGroup.visible = on; },
 };
 function setDepth(limit) {
@@ -589,7 +637,7 @@ function bench(frames) {
   resetView(settings.view);
   pickAt(width / 2, height / 2);
   const picked = performance.now();
-  status.bench = { setUpMs: Math.round(setUp), firstFrameMs: Math.round(first - setUp),
+  status.bench = { meshes: meshes.length, setUpMs: Math.round(setUp), firstFrameMs: Math.round(first - setUp),
     frameMs: +((end - first) / frames).toFixed(1), movingFrameMs: +((halfEnd - end) / frames).toFixed(1),
     pickMs: Math.round(picked - halfEnd) };
 }
