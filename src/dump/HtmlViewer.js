@@ -1,7 +1,7 @@
 // The 3D view of a BZM level in the page bzmdump --html writes: level data from the page, drawn with three.js.
 //
 // The page's address may carry settings after '#', for a fixed picture (the tests and the screenshots use
-// them): view=iso|top|front|side|back, colour=texture|depth|leaf, depth=N, volumes=1, points=1, wire=1, back=1,
+// them): view=iso|top|front|side|back, eye=X,Y,Z,TX,TY,TZ (the camera at X,Y,Z looking at TX,TY,TZ), colour=texture|depth|leaf, depth=N, volumes=1, points=1, wire=1, back=1,
 // textures=0, planes=0, hud=0, size=WxH (the canvas in CSS pixels, whatever the window), pick=X,Y (a click
 // at that canvas position once drawn), bench=N (N frames drawn at once round the level, each waited for;
 // #status then has the real times, for a run without virtual time). #status holds a JSON
@@ -306,6 +306,17 @@ function resetView(name) {
   draw();
 }
 
+// A camera anywhere, inside the level too, looking at a given point.
+function placeEye([x, y, z, tx, ty, tz]) {
+  camera.position.set(x, y, z);
+  camera.near = radius * 1e-3;
+  camera.far = camera.position.distanceTo(centre) + radius * 4;
+  camera.updateProjectionMatrix();
+  orbit.target.set(tx, ty, tz);
+  camera.lookAt(orbit.target);
+  draw();
+}
+
 // Fly: W A S D along the view, Q and E down and up, the mouse drag turns (orbit is off meanwhile).
 const keys = new Set();
 let flying = false;
@@ -600,6 +611,8 @@ document.getElementById('depth').value = String(startDepth);
 setDepth(startDepth);
 showPath(null);
 resetView(settings.view);
+const eye = (settings.eye || '').split(',').map(Number);
+if (eye.length === 6 && eye.every(Number.isFinite)) placeEye(eye);
 if (Number(settings.bench) > 0) bench(Number(settings.bench));
 report();
 

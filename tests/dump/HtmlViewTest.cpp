@@ -177,5 +177,32 @@ TEST_F(HtmlView, TogglesChangeThePicture) {
     EXPECT_GT(Shot(page, "hud=0").ShareOtherThan(kBackground, 8), 0.02);
 }
 
+TEST_F(HtmlView, AnEyeBetweenParallelFacesSeesThoseTurnedToIt) {
+    // Two floors facing up at z = 0 and 2 over x 0..2, two ceilings facing down at z = 1 and 3 over x 4..6,
+    // all "stone". An eye between the floors looking down sees the lower floor though it is below the upper
+    // one; an eye between the ceilings looking up sees the upper ceiling.
+    BzmBuilder b;
+    b.vertices = {{{0, 0, 0, 0}}, {{0, 2, 0, 0}}, {{0, 2, 2, 0}}, {{0, 0, 0, 2}}, {{0, 2, 0, 2}}, {{0, 2, 2, 2}},
+                  {{0, 4, 0, 1}}, {{0, 6, 2, 1}}, {{0, 6, 0, 1}}, {{0, 4, 0, 3}}, {{0, 6, 2, 3}}, {{0, 6, 0, 3}}};
+    b.strings = {"stone"};
+    std::vector<int32_t> faces;
+    for (int32_t first = 0; first < 12; first += 3) {
+        const int32_t face = b.Add({0x81F, 0, 0xFF0000FF, 3, 0, 0, 0, 0, 0, 0, first, first + 1, first + 2});
+        faces.push_back(b.Add({5, face, 5, 0, 3}));
+    }
+    b.root = b.Add({4, 4, faces[0], faces[1], faces[2], faces[3]});
+    const RunResult r = Run(b.Bytes(), "--html v.html");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // A hair off the vertical keeps screen up along +y.
+    for (const char* eye : {"1.5,0.5,1,1.5,0.49,0", "5.5,0.5,2,5.5,0.49,3"}) {
+        SCOPED_TRACE(eye);
+        const Screenshot shot = Shot(dir_.path() / "v.html", std::string("hud=0&eye=") + eye);
+        ASSERT_EQ(shot.width, 800);
+        const uint8_t* centre = shot.At(400, 300);
+        const uint8_t stone[3] = {0xe6, 0xa2, 0x3c};  // the first texture's palette colour
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(centre[k], stone[k], 6) << "channel " << k;
+    }
+}
+
 }  // namespace
 }  // namespace ase2bzm::test
