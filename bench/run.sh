@@ -262,7 +262,8 @@ views_table() {
 
 # bzmdump's 3D view of a made rooms level of a million triangles in headless Chromium on the software
 # renderer: the page's own times from the start of navigation (read, data decoded, buffers made), its first
-# frame, and a frame as the camera goes round the level at 800 x 600; then the whole browser run, wall clock.
+# frame, and a frame as the camera goes round the level at 800 x 600 (in full, at half scale, and zoomed in at a
+# quarter of the distance); then the whole browser run, wall clock.
 browser_table() {
     echo "== Goals: bzmdump --html, a made rooms level of 1000000 triangles in headless Chromium, software WebGL"
     echo "   (opens in under 10 s, draws at interactive rates)"

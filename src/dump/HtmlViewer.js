@@ -120,6 +120,26 @@ function facingOf(a, b, c) {
   }
   return 0;
 }
+// Large textures are split further by a grid over the level's box, up to four cells along its longest side
+// and proportionally fewer along the others, so that frustum culling and the facing test skip the parts off
+// screen or behind the eye when zoomed in or inside the level; small ones stay whole, draw calls cost too.
+const kCellTriangles = 20000;
+const kCellsAlongLongest = 4;
+const extent = boxMax.clone().sub(boxMin);
+const longest = Math.max(extent.x, extent.y, extent.z);
+const grid = [0, 1, 2].map((k) => longest > 0
+  ? Math.min(kCellsAlongLongest, Math.max(1, Math.round(kCellsAlongLongest * extent.getComponent(k) / longest))) : 1);
+const cellCount = grid[0] * grid[1] * grid[2];
+function cellOf(a, b, c) {
+  let cell = 0;
+  for (let k = 0; k < 3; ++k) {
+    const x = (vertices[a + k] + vertices[b + k] + vertices[c + k]) / 3;
+    const size = extent.getComponent(k);
+    const i = size > 0 ? Math.floor((x - boxMin.getComponent(k)) / size * grid[k]) : 0;
+    cell = cell * grid[k] + (Math.min(grid[k] - 1, Math.max(0, i)) || 0);
+  }
+  return cell;
+}
 const groups = D.textures.map(() => []);
 for (let p = 0; p < polygonCount; ++p) if (polyTexture[p] < groups.length) groups[polyTexture[p]].push(p);
 const loader = new THREE.TextureLoader();
@@ -131,16 +151,30 @@ groups.forEach((polys, t) => {
   polys.sort((a, b) => polyDepth[a] - polyDepth[b] || a - b);
   let triangles = 0;
   for (const p of polys) triangles += cornerCounts[p] - 2;
-  // The triangles of each facing in depth order, as polygon and fan position.
-  const facing = new Uint8Array(triangles);
-  const counts = new Uint32Array(kFacings);
+  // Each triangle's buffer: its facing and, for a large texture, its cell of the level's box. A buffer's
+  // triangles keep the depth order, so that a depth limit stays a draw range.
+  const cells = triangles >= kCellTriangles ? cellCount : 1;
+  const bucket = new Uint32Array(triangles);
+  const triPolyAll = new Uint32Array(triangles);
+  const triFan = new Uint32Array(triangles);
+  const counts = new Uint32Array(kFacings * cells);
   let tri = 0;
   for (const p of polys) {
     const first = cornerStart[p];
     for (let k = 1; k + 1 < cornerCounts[p]; ++k, ++tri) {
-      facing[tri] = facingOf(corners[first] * 3, corners[first + k] * 3, corners[first + k + 1] * 3);
-      counts[facing[tri]] += 1;
+      const a = corners[first] * 3, b = corners[first + k] * 3, c = corners[first + k + 1] * 3;
+      bucket[tri] = facingOf(a, b, c) * cells + (cells > 1 ? cellOf(a, b, c) : 0);
+      triPolyAll[tri] = p;
+      triFan[tri] = k;
+      counts[bucket[tri]] += 1;
     }
+  }
+  const start = new Uint32Array(counts.length + 1);
+  for (let i = 0; i < counts.length; ++i) start[i + 1] = start[i] + counts[i];
+  const order = new Uint32Array(triangles);
+  {
+    const fill = start.slice(0, counts.length);
+    for (let i = 0; i < triangles; ++i) order[fill[bucket[i]]++] = i;
   }
   const info = D.textures[t];
   let map = null;
@@ -150,45 +184,41 @@ groups.forEach((polys, t) => {
     map.wrapS = map.wrapT = THREE.RepeatWrapping;
     map.flipY = false;  // texture y is stored counted down the picture
   }
-  for (let f = 0; f < kFacings; ++f) {
-    if (counts[f] === 0) continue;
-    const n = counts[f];
+  for (let g = 0; g < counts.length; ++g) {
+    const n = counts[g];
+    if (n === 0) continue;
     const position = new Float32Array(n * 9);
     const uv = uvs ? new Float32Array(n * 6) : null;
     const triPoly = new Uint32Array(n);
     const endOfDepth = new Uint32Array(maxDepth + 2);  // triangles of depth <= d end at endOfDepth[d]
-    const box = new THREE.Box3();
-    let out = 0, all = 0;
-    for (const p of polys) {
-      const first = cornerStart[p];
-      for (let k = 1; k + 1 < cornerCounts[p]; ++k, ++all) {
-        if (facing[all] !== f) continue;
-        for (let j = 0; j < 3; ++j) {
-          const corner = j === 0 ? first : first + k + j - 1;
-          const v = corners[corner] * 3, at = out * 9 + j * 3;
-          position[at] = vertices[v];
-          position[at + 1] = vertices[v + 1];
-          position[at + 2] = vertices[v + 2];
-          if (uv) {
-            uv[out * 6 + j * 2] = uvs[corner * 2];
-            uv[out * 6 + j * 2 + 1] = uvs[corner * 2 + 1];
-          }
+    for (let out = 0; out < n; ++out) {
+      const i = order[start[g] + out], p = triPolyAll[i], k = triFan[i], first = cornerStart[p];
+      for (let j = 0; j < 3; ++j) {
+        const corner = j === 0 ? first : first + k + j - 1;
+        const v = corners[corner] * 3, at = out * 9 + j * 3;
+        position[at] = vertices[v];
+        position[at + 1] = vertices[v + 1];
+        position[at + 2] = vertices[v + 2];
+        if (uv) {
+          uv[out * 6 + j * 2] = uvs[corner * 2];
+          uv[out * 6 + j * 2 + 1] = uvs[corner * 2 + 1];
         }
-        triPoly[out++] = p;
       }
-      for (let d = polyDepth[p]; d <= maxDepth + 1; ++d) endOfDepth[d] = out;
+      triPoly[out] = p;
+      endOfDepth[polyDepth[p]] += 1;
     }
+    for (let d = 1; d <= maxDepth + 1; ++d) endOfDepth[d] += endOfDepth[d - 1];
     const geometry = new THREE.BufferGeometry();
     const positions = new THREE.BufferAttribute(position, 3);
     geometry.setAttribute('position', positions);
     geometry.setAttribute('color', new THREE.BufferAttribute(new Uint8Array(n * 9), 3, true));
     if (uv) geometry.setAttribute('uv', new THREE.BufferAttribute(uv, 2));
-    box.setFromBufferAttribute(positions);
+    const box = new THREE.Box3().setFromBufferAttribute(positions);
     geometry.boundingBox = box;
     geometry.boundingSphere = box.getBoundingSphere(new THREE.Sphere());
     const material = new THREE.MeshLambertMaterial({ vertexColors: true, flatShading: true });
     const mesh = new THREE.Mesh(geometry, material);
-    mesh.userData = { texture: t, triPoly, endOfDepth, map, polys, facing: f };
+    mesh.userData = { texture: t, triPoly, endOfDepth, map, polys, facing: Math.floor(g / cells) };
     scene.add(mesh);
     meshes.push(mesh);
   }
@@ -647,10 +677,19 @@ function bench(frames) {
   const halfEnd = performance.now();
   renderer.setPixelRatio(1);
   renderer.setSize(width, height, false);
+  // Zoomed in: the eye at a quarter of the distance, so that much of the level is off screen.
+  for (let i = 0; i < frames; ++i) {
+    camera.position.copy(centre).add(offset.clone().multiplyScalar(0.25)
+      .applyAxisAngle(new THREE.Vector3(0, 0, 1), (i + 1) * 0.05));
+    camera.lookAt(centre);
+    renderer.render(scene, camera);
+    finish();
+  }
+  const closeEnd = performance.now();
   resetView(settings.view);
   pickAt(width / 2, height / 2);
   const picked = performance.now();
   status.bench = { meshes: meshes.length, setUpMs: Math.round(setUp), firstFrameMs: Math.round(first - setUp),
     frameMs: +((end - first) / frames).toFixed(1), movingFrameMs: +((halfEnd - end) / frames).toFixed(1),
-    pickMs: Math.round(picked - halfEnd) };
+    closeFrameMs: +((closeEnd - halfEnd) / frames).toFixed(1), pickMs: Math.round(picked - closeEnd) };
 }

@@ -204,5 +204,37 @@ TEST_F(HtmlView, AnEyeBetweenParallelFacesSeesThoseTurnedToIt) {
     }
 }
 
+TEST_F(HtmlView, ALargeTextureSplitIntoPartsIsDrawnWholeAndPickedRight) {
+    // A floor of 100 x 100 unit quads at z = 0, quad (i, j) at x i..i+1, y j..j+1 the polygon j * 100 + i:
+    // 20000 triangles of one texture, enough for the page to split them over a grid of the level's box.
+    constexpr int32_t kSide = 100;
+    BzmBuilder b;
+    for (int32_t j = 0; j <= kSide; ++j)
+        for (int32_t i = 0; i <= kSide; ++i)
+            b.vertices.push_back({{0, static_cast<float>(i), static_cast<float>(j), 0}});
+    b.strings = {"stone"};
+    std::vector<int32_t> root{4, kSide * kSide};
+    for (int32_t j = 0; j < kSide; ++j)
+        for (int32_t i = 0; i < kSide; ++i) {
+            const int32_t v = j * (kSide + 1) + i;
+            const int32_t quad = b.Add({0x81F, 0, 0xFF0000FF, 4, 0, 0, 0, 0, 0, 0, 0, 0, v, v + 1, v + kSide + 2,
+                                        v + kSide + 1});
+            root.push_back(b.Add({5, quad, 5, 0, 3}));
+        }
+    b.root = b.Add(root);
+    const RunResult r = Run(b.Bytes(), "--html v.html");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const fs::path page = dir_.path() / "v.html";
+    // The top camera sees the box, radius 50 * sqrt(2), from radius / sin(25 degrees) * 1.05 = 175.7 away:
+    // 2 * 175.7 * tan(25 degrees) = 163.9 units over the 600 rows, 0.273 a pixel. The floor, 366 pixels
+    // square, is 27.9% of the picture; a sixteenth of it left out would leave 26.2%.
+    EXPECT_GT(Shot(page, "view=top&hud=0").ShareOtherThan(kBackground, 8), 0.27);
+    // 5 pixels right and 9 up of the middle is (51.37, 52.46): quad (51, 52).
+    const json status = Status(page, "view=top&pick=405,291");
+    EXPECT_EQ(status["triangles"], 20000);
+    EXPECT_EQ(status["pick"]["polygon"], 52 * kSide + 51) << status.dump();
+    EXPECT_EQ(status["errors"], json::array());
+}
+
 }  // namespace
 }  // namespace ase2bzm::test
