@@ -53,8 +53,8 @@ public:
     // Frees the blocks kept for the next held trace: for when no more are coming for a while.
     void releaseSpareBlocks();
     // Closes the spill files, on a thread of their own, that hold no held bytes: closing the last link to a
-    // file frees its cached pages before close returns, some 9 ms for the 115 MB trace of a soup of 300
-    // faces, which the run need not wait for. A later spill makes a new file. Joined by the destructor.
+    // file frees its cached pages before close returns, which takes long for a large trace and which the run
+    // need not wait for. A later spill makes a new file. Joined by the destructor.
     void closeSpillFileAside();
     // The errno of the first held bytes that could not be read back from the spill file, or 0. The trace is
     // short of them: the run must fail as it does when a write to the trace fails.

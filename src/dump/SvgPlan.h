@@ -12,8 +12,8 @@
 namespace ase2bzm::dump {
 
 // Above this many polygons to draw, a plan is drawn as merged areas at the picture's pixel size instead
-// of one element per polygon: a 500000-polygon level then stays a file of a few megabytes that renders in
-// a second or two, where its polygons one by one made 20 MB and took seconds.
+// of one element per polygon: the file then grows with the picture, not with the level, and renders as fast
+// for half a million polygons as for a hundred thousand.
 constexpr size_t kPlanMergeAbove = 100000;
 
 // A section: everything on the viewer's side of the plane is left out (z above it, x above it, y below it:
