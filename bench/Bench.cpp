@@ -85,7 +85,10 @@ int poolBench(int argc, char** argv) {
             ParsedScene scene;
         };
         const double parseSeconds = fastest(
-            2, 5, 1.0, [&] { return Parse{text, {}}; },
+            2, 5, 1.0,
+            [&] {
+                return Parse{text, {}};
+            },
             [&](Parse& p) {
                 AseInput input(std::move(p.text));
                 p.scene = parseAse(input, kDefaultDisplayClass);
@@ -230,8 +233,8 @@ int formatBench() {
         double seconds;
         size_t bytes;
     };
-    Variant variants[] = {{"snprintf to memory", 1e300, 0}, {"fprintf to stream", 1e300, 0},
-                          {"TraceLine to stream", 1e300, 0}};
+    Variant variants[] = {
+        {"snprintf to memory", 1e300, 0}, {"fprintf to stream", 1e300, 0}, {"TraceLine to stream", 1e300, 0}};
     // Best of three interleaved rounds, so that a busy machine disturbs every variant alike.
     for (int round = 0; round < 3; ++round) {
         for (int v = 0; v < 3; ++v) {
@@ -338,9 +341,10 @@ int kernelBench(bool summary) {
                            buildSeconds * 1e9 / static_cast<double>(kPolys)});
     }
     if (summary) {
-        std::printf("   ns per point test on one core: %.2f for triangles, %.2f for pieces of 3 to 8 corners "
-                    "(plain loop %.2f and %.2f)\n",
-                    figures[0].block, figures[1].block, figures[0].scalar, figures[1].scalar);
+        std::printf(
+            "   ns per point test on one core: %.2f for triangles, %.2f for pieces of 3 to 8 corners "
+            "(plain loop %.2f and %.2f)\n",
+            figures[0].block, figures[1].block, figures[0].scalar, figures[1].scalar);
         return 0;
     }
     std::printf("%-28s %6s %7s %10s %10s %8s %14s\n", "classification", "polys", "planes", "block ns", "plain ns",

@@ -46,7 +46,8 @@ std::vector<unsigned char> MakeTerrain(int triangles) {
     if (triangles < 1) triangles = 1;
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
-            const float z = static_cast<float>(4 * std::sin(x * 0.07) * std::cos(y * 0.05) + 0.5 * std::sin(x * 0.9 + y));
+            const float z =
+                static_cast<float>(4 * std::sin(x * 0.07) * std::cos(y * 0.05) + 0.5 * std::sin(x * 0.9 + y));
             for (float v : {0.0f, static_cast<float>(x), static_cast<float>(y), z}) xyzs.push_back(FloatBits(v));
         }
     std::string strn;
@@ -75,9 +76,10 @@ std::vector<unsigned char> MakeTerrain(int triangles) {
         for (int x = 0; x < cells; ++x)
             for (int half = 0; half < 2 && static_cast<int>(all.size()) < triangles; ++half) {
                 const auto v = [&](int dx, int dy) { return static_cast<uint32_t>((y + dy) * side + x + dx); };
-                all.push_back(Triangle{v(0, 0), half ? v(1, 1) : v(1, 0), half ? v(0, 1) : v(1, 1),
-                                       static_cast<uint32_t>(textureId[static_cast<size_t>((x / 40 + y / 40) % kTextures)]),
-                                       static_cast<float>(x % 4) / 4});
+                all.push_back(
+                    Triangle{v(0, 0), half ? v(1, 1) : v(1, 0), half ? v(0, 1) : v(1, 1),
+                             static_cast<uint32_t>(textureId[static_cast<size_t>((x / 40 + y / 40) % kTextures)]),
+                             static_cast<float>(x % 4) / 4});
             }
     // Leaf i holds triangles [64 i, 64 i + 64): a Node6 over a Node4 of Node5 and Node81F pairs.
     const size_t leafCount = (all.size() + kLeafTriangles - 1) / kLeafTriangles;
@@ -85,8 +87,9 @@ std::vector<unsigned char> MakeTerrain(int triangles) {
         std::vector<uint32_t> group{4, 0};
         for (size_t i = leaf * kLeafTriangles; i < all.size() && i < (leaf + 1) * kLeafTriangles; ++i) {
             const Triangle& t = all[i];
-            const uint32_t poly = add({0x81F, 0, 0xFF3080C0u, 3, FloatBits(t.u0), FloatBits(0.75f), FloatBits(t.u0 + 0.25f),
-                                       FloatBits(0.75f), FloatBits(t.u0 + 0.25f), FloatBits(1.0f), t.a, t.b, t.c});
+            const uint32_t poly =
+                add({0x81F, 0, 0xFF3080C0u, 3, FloatBits(t.u0), FloatBits(0.75f), FloatBits(t.u0 + 0.25f),
+                     FloatBits(0.75f), FloatBits(t.u0 + 0.25f), FloatBits(1.0f), t.a, t.b, t.c});
             group.push_back(add({5, poly, 5, t.texture, 3}));
         }
         group[1] = static_cast<uint32_t>(group.size() - 2);
@@ -135,7 +138,7 @@ std::vector<unsigned char> MakeTerrain(int triangles) {
         const float cx = static_cast<float>(cells) * static_cast<float>(k % 4 + 1) / 5;
         const float cy = static_cast<float>(cells) * static_cast<float>(k / 4 + 1) / 5;
         const float box[6][4] = {{1, 0, 0, -(cx + 1)}, {-1, 0, 0, cx - 1}, {0, 1, 0, -(cy + 1)},
-                                 {0, -1, 0, cy - 1},   {0, 0, 1, -8},       {0, 0, -1, -8}};
+                                 {0, -1, 0, cy - 1},   {0, 0, 1, -8},      {0, 0, -1, -8}};
         std::vector<uint32_t> planes;
         for (int p = 0; p < 6; ++p) {
             const auto plane = static_cast<uint32_t>(plan.size() / 4);

@@ -3,9 +3,9 @@
 //   embed_assets OUT.cpp NAME=[text:]FILE[:FROM=TO] ...
 //
 // Each NAME becomes `extern const char NAME[]` in namespace ase2bzm::dump::assets, holding the base64 of the
-// file's bytes, or with text: the bytes themselves; FROM=TO replaces every occurrence of the text FROM in the file by TO first (an import path
-// that the page maps to a name of its own). The output is written beside and renamed, so that a failed run
-// leaves no half source for the next build to compile.
+// file's bytes, or with text: the bytes themselves; FROM=TO replaces every occurrence of the text FROM in the file by
+// TO first (an import path that the page maps to a name of its own). The output is written beside and renamed, so that
+// a failed run leaves no half source for the next build to compile.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>

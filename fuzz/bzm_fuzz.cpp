@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         plan.mergeAbove = 0;
         ase2bzm::dump::SvgPlan(file, level, plan, notes);
         // No texture folder: the fuzzer reads no files of its own.
-        ase2bzm::dump::HtmlView(file, level, ase2bzm::dump::HtmlOptions{false, "", ase2bzm::dump::ColourBy::kLeaf}, notes);
+        ase2bzm::dump::HtmlView(file, level, ase2bzm::dump::HtmlOptions{false, "", ase2bzm::dump::ColourBy::kLeaf},
+                                notes);
         ase2bzm::dump::TreeView(file, level, ase2bzm::dump::kTreeDepthAll);
         ase2bzm::dump::JsonStats(file, level);
     }

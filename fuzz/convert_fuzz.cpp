@@ -47,8 +47,7 @@ std::optional<std::vector<unsigned char>> convertInMemory(const std::string& tex
     using namespace ase2bzm;
     ParsedScene parsed;
     const char first = text.empty() ? '\0' : text[0];
-    if (first == '{' || first == 'v' || first == 'f' || first == 'o' || first == 'g' || first == '#' ||
-        first == 'l') {
+    if (first == '{' || first == 'v' || first == 'f' || first == 'o' || first == 'g' || first == '#' || first == 'l') {
         // Through a file, as the converter reads it: assimp's reader from memory takes other paths.
         const bool gltf = first == '{';
         const std::string path = scratchFile(gltf ? ".gltf" : ".obj", text);

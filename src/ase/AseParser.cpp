@@ -168,8 +168,7 @@ Keyword classify(std::string_view word) {
         case 20:
             if (word == "SCENE_AMBIENT_STATIC") return Keyword::SceneAmbientStatic;
             break;
-        default:
-            break;
+        default: break;
     }
     return Keyword::Other;
 }
@@ -380,21 +379,11 @@ void Parser::keyword(std::string_view word) {
             }
             skipLine(in_);
             break;
-        case Keyword::MeshNumVertex:
-            declare(MeshRecord::Vertices);
-            break;
-        case Keyword::MeshNumFaces:
-            declare(MeshRecord::Faces);
-            break;
-        case Keyword::MeshNumTVertex:
-            declare(MeshRecord::TextureVertices);
-            break;
-        case Keyword::MeshNumTVFaces:
-            declare(MeshRecord::TextureFaces);
-            break;
-        case Keyword::Listed:
-            skipLine(in_);
-            break;
+        case Keyword::MeshNumVertex: declare(MeshRecord::Vertices); break;
+        case Keyword::MeshNumFaces: declare(MeshRecord::Faces); break;
+        case Keyword::MeshNumTVertex: declare(MeshRecord::TextureVertices); break;
+        case Keyword::MeshNumTVFaces: declare(MeshRecord::TextureFaces); break;
+        case Keyword::Listed: skipLine(in_); break;
         case Keyword::SceneAmbientStatic:
             scanFloat(in_);
             scanFloat(in_);
@@ -462,9 +451,7 @@ void Parser::keyword(std::string_view word) {
                     ++out_.leftOut.verticesWithoutObject;
             }
             break;
-        case Keyword::MeshFace:
-            faceLine();
-            break;
+        case Keyword::MeshFace: faceLine(); break;
         case Keyword::MeshTVert: {
             const TVertex t{.index = scanInt(in_), .u = scanFloat(in_), .v = scanFloat(in_), .w = scanFloat(in_)};
             addTVertex(t);

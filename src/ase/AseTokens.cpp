@@ -38,7 +38,6 @@ std::string scanWord(AseInput& in) { return std::string(scanKeyword(in)); }
 
 void skipWord(AseInput& in) { scanKeyword(in); }
 
-
 // Signs anywhere in the run are consumed; one before the first digit negates. The value wraps
 // modulo 2^32 instead of overflowing.
 int32_t scanInt(AseInput& in) {

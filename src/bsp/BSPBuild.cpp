@@ -176,8 +176,8 @@ void buildSubtree(const BuildStep& first, int nesting, const BuildShared& shared
         node.polys.dump();
         node.chooseSplitter();
         node.sortPolys(cupboard);
-        const std::array<int32_t, 4> counts = {polyCount(node.infront), polyCount(node.onfront),
-                                               polyCount(node.onback), polyCount(node.inback)};
+        const std::array<int32_t, 4> counts = {polyCount(node.infront), polyCount(node.onfront), polyCount(node.onback),
+                                               polyCount(node.inback)};
         if (counts == step.parentCounts) {
             logf("Recursion occured, number of polys= %d(infront), %d(onfront), %d(onback), %d(inback)\n", counts[0],
                  counts[1], counts[2], counts[3]);

@@ -25,8 +25,8 @@ struct Step {
     int slot;
 };
 constexpr Step kFillB[] = {{Fill::InFront, 0}, {Fill::InBack, 1}, {Fill::Done, -1}};
-constexpr Step kFill8[] = {{Fill::InFront, 0}, {Fill::OnFront, 1}, {Fill::OnBack, 2}, {Fill::InBack, 3},
-                           {Fill::Done, -1}};
+constexpr Step kFill8[] = {
+    {Fill::InFront, 0}, {Fill::OnFront, 1}, {Fill::OnBack, 2}, {Fill::InBack, 3}, {Fill::Done, -1}};
 constexpr Step kFill9[] = {{Fill::InFront, 0}, {Fill::OnFront, 1}, {Fill::InBack, 2}, {Fill::Done, -1}};
 
 // Polygons emitted before the first hand-back of free memory (see ReturnFreePages). A hand-back

@@ -75,5 +75,4 @@ private:
     int releasedCount_ = 0;
 };
 
-
 }  // namespace ase2bzm

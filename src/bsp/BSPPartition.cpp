@@ -79,8 +79,8 @@ struct ParentDelta {
 };
 
 // False when the child's list is not its parent's copies and pieces as the sort left them.
-bool findParentDelta(const PolyList& polys, const std::vector<const Poly*>* originList,
-                     const std::vector<int>& origins, ParentDelta& delta) {
+bool findParentDelta(const PolyList& polys, const std::vector<const Poly*>* originList, const std::vector<int>& origins,
+                     ParentDelta& delta) {
     const int n = polys.count();
     if (originList == nullptr || origins.size() != static_cast<size_t>(n)) return false;
     const int parentCount = static_cast<int>(originList->size());

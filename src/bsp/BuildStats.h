@@ -20,16 +20,16 @@ struct BuildCounts {
 
 // Relaxed atomics: another thread may read them at any time, and only the figures themselves matter.
 struct BuildStats {
-    std::atomic<int64_t> input{0};    // polygons handed to the build at its root
-    std::atomic<int64_t> placed{0};   // polygons put on a node's on-plane lists or into a stall's leftover
+    std::atomic<int64_t> input{0};   // polygons handed to the build at its root
+    std::atomic<int64_t> placed{0};  // polygons put on a node's on-plane lists or into a stall's leftover
     // Polygons in nodes still waiting to be built. A node's own polygons leave it only when its children's come
     // in, in one step, so that it never passes through zero while polygons are still to be placed.
     std::atomic<int64_t> pending{0};
-    std::atomic<int64_t> nodes{0};    // BSP nodes built
-    std::atomic<int64_t> stalls{0};   // nodes whose partition repeated their parent's
-    std::atomic<int64_t> splits{0};   // polygons cut in two by a splitter
-    std::atomic<int32_t> depth{0};    // deepest node built; the root has depth 1
-    std::atomic<bool> done{false};    // the whole tree is built
+    std::atomic<int64_t> nodes{0};   // BSP nodes built
+    std::atomic<int64_t> stalls{0};  // nodes whose partition repeated their parent's
+    std::atomic<int64_t> splits{0};  // polygons cut in two by a splitter
+    std::atomic<int32_t> depth{0};   // deepest node built; the root has depth 1
+    std::atomic<bool> done{false};   // the whole tree is built
 
     BuildCounts read() const;
 };

@@ -36,8 +36,8 @@ constexpr uint32_t kNoMaterialColour = 0xFFFF7FBFu;
 
 int32_t polygonColour(const std::optional<MaterialView>& m) {
     if (!m) return static_cast<int32_t>(kNoMaterialColour);
-    uint32_t colour = 0xFF000000u | (colourChannel(m->blue()) << 16) | (colourChannel(m->green()) << 8) |
-                      colourChannel(m->red());
+    uint32_t colour =
+        0xFF000000u | (colourChannel(m->blue()) << 16) | (colourChannel(m->green()) << 8) | colourChannel(m->red());
     return static_cast<int32_t>(colour);
 }
 
@@ -53,10 +53,7 @@ constexpr size_t kPairDumpWork = 64;
 }  // namespace
 
 PolyEmitter::PolyEmitter(ZertexList* vertices, GStringList* strings, const Cupboard* cupboard)
-    : vertices_(vertices),
-      strings_(strings),
-      cupboard_(cupboard),
-      dumping_(run().verbose && run().out != nullptr) {}
+    : vertices_(vertices), strings_(strings), cupboard_(cupboard), dumping_(run().verbose && run().out != nullptr) {}
 
 PolyEmitter::~PolyEmitter() = default;
 
@@ -66,8 +63,8 @@ PolyEmitter::~PolyEmitter() = default;
 // would be.
 const PolyEmitter::Look& PolyEmitter::LookOf(const Poly& poly) {
     if (look_.known && look_.materialRef == poly.materialRef && look_.subMaterial == poly.subMaterial) return look_;
-    const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(poly.materialRef)) << 32 |
-                         static_cast<uint32_t>(poly.subMaterial);
+    const uint64_t key =
+        static_cast<uint64_t>(static_cast<uint32_t>(poly.materialRef)) << 32 | static_cast<uint32_t>(poly.subMaterial);
     auto found = looks_.find(key);
     if (found == looks_.end()) found = looks_.emplace(key, MakeLook(poly.materialRef, poly.subMaterial)).first;
     look_ = found->second;

@@ -69,7 +69,8 @@ int64_t WriteBzm(ByteSink& sink, ZertexList* vertices, ZertexList* planes, GStri
     // What the records come to is checked against the plan: the words above, already written, took it on trust.
     bool asPlanned = !root || root->Write(out, kRootWordBytes, vertices, planes) == rootOffset;
     if (collisionTree) {
-        asPlanned = collisionTree->Write(out, kRootWordBytes + treeSize, vertices, planes) == collisionRoot && asPlanned;
+        asPlanned =
+            collisionTree->Write(out, kRootWordBytes + treeSize, vertices, planes) == collisionRoot && asPlanned;
         WriteInt(out, kTagHAND);
         WriteInt(out, 0);
         WriteInt(out, kHandDataSize);

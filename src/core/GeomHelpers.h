@@ -11,7 +11,7 @@ namespace ase2bzm {
 // infinity.
 inline float roundToFloat(double value) {
     constexpr double kLargestFinite = 3.4028234663852886e38;  // FLT_MAX
-    constexpr double kOverflow = 3.4028235677973366e38;        // 2^128 - 2^103, rounds up to infinity
+    constexpr double kOverflow = 3.4028235677973366e38;       // 2^128 - 2^103, rounds up to infinity
     if (value > kLargestFinite || value < -kLargestFinite) [[unlikely]] {
         float magnitude = (value > 0 ? value : -value) < kOverflow ? static_cast<float>(kLargestFinite)
                                                                    : std::numeric_limits<float>::infinity();

@@ -13,7 +13,6 @@
 #include <new>
 #include <system_error>
 
-
 namespace ase2bzm {
 
 // A block hands its bytes back to the store when the last piece in it and its writer are gone.

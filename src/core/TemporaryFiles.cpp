@@ -82,7 +82,8 @@ bool advance(Slot& slot, Phase from, Phase to) {
 
 void fillRandom(std::string& path, std::mt19937_64& random) {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    for (size_t i = path.size() - kRandomLetters; i < path.size(); ++i) path[i] = kLetters[random() % (sizeof kLetters - 1)];
+    for (size_t i = path.size() - kRandomLetters; i < path.size(); ++i)
+        path[i] = kLetters[random() % (sizeof kLetters - 1)];
 }
 
 }  // namespace

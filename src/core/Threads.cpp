@@ -89,7 +89,8 @@ private:
     // a loop of one empty task per thread is enough, and the workers keep running after it for a while.
     static void wake(tbb::task_arena& arena, int count) {
         arena.execute([count] {
-            tbb::parallel_for(0, count, [](int) {}, tbb::simple_partitioner());
+            tbb::parallel_for(
+                0, count, [](int) {}, tbb::simple_partitioner());
         });
     }
 };
@@ -146,10 +147,11 @@ void parallelFor(size_t count, size_t grain, LoopBody body) {
 #endif
     sharedArena().forCount(threads).execute([&] {
         tbb::this_task_arena::isolate([&] {
-            tbb::parallel_for(tbb::blocked_range<size_t>(0, count, grain), [&](const tbb::blocked_range<size_t>& range) {
-                ScopedRunContext scope(caller);
-                body(range.begin(), range.end());
-            });
+            tbb::parallel_for(tbb::blocked_range<size_t>(0, count, grain),
+                              [&](const tbb::blocked_range<size_t>& range) {
+                                  ScopedRunContext scope(caller);
+                                  body(range.begin(), range.end());
+                              });
         });
     });
 }

@@ -28,8 +28,8 @@ void startThreadsAhead();
 class LoopBody {
 public:
     template <class F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, LoopBody>)
-    LoopBody(F&& body)  // NOLINT(google-explicit-constructor): made from the lambda in the call
+    requires(!std::is_same_v<std::remove_cvref_t<F>, LoopBody>)
+        LoopBody(F&& body)  // NOLINT(google-explicit-constructor): made from the lambda in the call
         : object_(const_cast<void*>(static_cast<const void*>(&body))),
           call_([](void* object, size_t begin, size_t end) {
               (*static_cast<std::remove_reference_t<F>*>(object))(begin, end);

@@ -1,7 +1,6 @@
 // Trace field formatting: exact integer rounding for widened floats, snprintf for everything else.
 #include "core/TraceFormat.h"
 
-
 #include <algorithm>
 #include <array>
 #include <cfloat>
@@ -13,8 +12,7 @@ namespace ase2bzm {
 namespace {
 
 constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-constexpr uint32_t kPow10Int[] = {1,      10,      100,      1000,      10000,
-                                  100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr uint32_t kPow10Int[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 constexpr double kTwoTo64 = 18446744073709551616.0;
 
 constexpr char kDigitPairs[] =

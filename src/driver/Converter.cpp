@@ -47,7 +47,8 @@ constexpr int kExitStrict = -5;
 
 // The reason of a failure, on standard error; the message on standard output keeps its own wording.
 void reportReason(const char* action, const std::string& path, int error) {
-    std::fprintf(stderr, "ase2bzm: cannot %s '%s': %s\n", action, path.c_str(), std::strerror(error != 0 ? error : EIO));
+    std::fprintf(stderr, "ase2bzm: cannot %s '%s': %s\n", action, path.c_str(),
+                 std::strerror(error != 0 ? error : EIO));
 }
 
 // Why a path is refused for writing: it names the same file as another path of the run.
@@ -189,8 +190,8 @@ int convert(const Options& o, Progress& progress, RunFigures& figures) {
         return kExitOutput;
     }
     errno = 0;
-    const int64_t written = WriteBzm(out.sink(), &c.vertices, &c.planes, &c.strings, c.tree.get(),
-                                     c.collisions.get(), c.treeBytes);
+    const int64_t written =
+        WriteBzm(out.sink(), &c.vertices, &c.planes, &c.strings, c.tree.get(), c.collisions.get(), c.treeBytes);
     const int writeError = errno;
     figures.bytes = written;
     if (written < 0) {

@@ -15,8 +15,8 @@ struct BspNode {
     int32_t parent = -1;  // the nearest plane node above it, -1 for none
     int32_t plane = -1;   // plane pool position, as stored
     int32_t type = 0;
-    int slot = 0;         // the slot of `parent` it lies under (0 for a..3 for d)
-    int depth = 1;        // 1 for a plane node with none above it
+    int slot = 0;   // the slot of `parent` it lies under (0 for a..3 for d)
+    int depth = 1;  // 1 for a plane node with none above it
 };
 
 // The innermost plane node above a polygon and the slot of it the polygon lies under; node -1 when no

@@ -35,8 +35,8 @@ void CheckLayout(BzmFile& file) {
     const Record* last = nullptr;
     for (const Record* r : sorted) {
         if (r->offset < covered && last) {
-            Note(file, "the " + std::string(TypeName(r->type)) + " at PRIM offset " + std::to_string(r->offset) +
-                           ", " + Reached(sorted, *r) + ", starts inside the " + TypeName(last->type) +
+            Note(file, "the " + std::string(TypeName(r->type)) + " at PRIM offset " + std::to_string(r->offset) + ", " +
+                           Reached(sorted, *r) + ", starts inside the " + TypeName(last->type) +
                            " record at PRIM offset " + std::to_string(last->offset) + " to " +
                            std::to_string(last->offset + last->size - 1));
         } else if (r->offset > covered) {

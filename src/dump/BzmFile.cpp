@@ -114,8 +114,8 @@ void ReadSections(BzmFile& file) {
             continue;
         }
         if (rank < lastRank)
-            Note(file, Format("section %s at file offset %lld is out of order", tag.c_str(),
-                              static_cast<long long>(s.at)));
+            Note(file,
+                 Format("section %s at file offset %lld is out of order", tag.c_str(), static_cast<long long>(s.at)));
         first[rank] = &s;
         if (rank > lastRank) lastRank = rank;
     }
@@ -156,21 +156,20 @@ NonFinite NonFiniteEntries(const BzmFile& file, const Section& pool, int32_t ent
 
 void ReadPools(BzmFile& file) {
     if (file.xyzs) {
-        if (file.xyzs->size % 16 != 0)
-            Note(file, Format("XYZS size %d is no multiple of 16", file.xyzs->size));
+        if (file.xyzs->size % 16 != 0) Note(file, Format("XYZS size %d is no multiple of 16", file.xyzs->size));
         file.vertexCount = file.xyzs->size / 16;
         // The converter never pools a vertex that is not a finite number: such an entry is damage.
         if (const NonFinite bad = NonFiniteEntries(file, *file.xyzs, file.vertexCount); bad.count > 0)
-            Note(file, Format("XYZS: %d %s a value that is not a finite number, the first at position %d",
-                              bad.count, bad.count == 1 ? "vertex holds" : "vertices hold", bad.first));
+            Note(file, Format("XYZS: %d %s a value that is not a finite number, the first at position %d", bad.count,
+                              bad.count == 1 ? "vertex holds" : "vertices hold", bad.first));
     }
     if (file.plan) {
         if (file.plan->size % 16 != 0) Note(file, Format("PLAN size %d is no multiple of 16", file.plan->size));
         file.planeCount = file.plan->size / 16;
         // Collision planes are pooled as the scene gave them, whatever their values.
         if (const NonFinite bad = NonFiniteEntries(file, *file.plan, file.planeCount); bad.count > 0)
-            Warn(file, Format("PLAN: %d %s a value that is not a finite number, the first at position %d",
-                              bad.count, bad.count == 1 ? "plane holds" : "planes hold", bad.first));
+            Warn(file, Format("PLAN: %d %s a value that is not a finite number, the first at position %d", bad.count,
+                              bad.count == 1 ? "plane holds" : "planes hold", bad.first));
     }
 }
 
@@ -190,8 +189,7 @@ void ReadStrings(BzmFile& file) {
         int32_t end = start;
         while (end < textEnd && data[end] != 0) ++end;
         const std::string text(reinterpret_cast<const char*>(data + start), static_cast<size_t>(end - start));
-        if (end == textEnd)
-            Note(file, Format("STRN text at id %d has no zero byte before the end mark", start));
+        if (end == textEnd) Note(file, Format("STRN text at id %d has no zero byte before the end mark", start));
         file.strings.Append(text.c_str());
         start = end + 1;
     }
@@ -282,7 +280,6 @@ private:
         size_t next = 0;
     };
 
-
     int32_t Word(int64_t at) const { return WordAt(prim_ + at); }
     int64_t Left(int64_t at) const { return primSize_ - at; }
 
@@ -367,8 +364,8 @@ private:
                             : Format("child offset %d of the %s at PRIM offset %d", ref, TypeName(Word(from)), from);
         };
         if (ref < 4 || ref >= primSize_) {
-            Stop(file_, Format("%s lies outside the node records of the PRIM data (4 to %d)", what().c_str(),
-                               primSize_ - 1));
+            Stop(file_,
+                 Format("%s lies outside the node records of the PRIM data (4 to %d)", what().c_str(), primSize_ - 1));
             return false;
         }
         if (Left(ref) < 4) {

@@ -91,7 +91,8 @@ void PrintProblem(std::FILE* out, const std::string& path, const Problem& proble
 void PrintNotKept(std::FILE* out, const BzmFile& file) {
     const long long more = file.damageNotKept + file.warningsNotKept;
     if (more > 0)
-        std::fprintf(out, "%s: %lld more %s, not listed\n", file.name.c_str(), more, more == 1 ? "problem" : "problems");
+        std::fprintf(out, "%s: %lld more %s, not listed\n", file.name.c_str(), more,
+                     more == 1 ? "problem" : "problems");
 }
 
 }  // namespace

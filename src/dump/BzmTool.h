@@ -7,9 +7,9 @@ namespace ase2bzm::dump {
 
 // Exit status of the tool.
 enum ExitStatus : int {
-    kExitOk = 0,        // shown, or checked without a problem
-    kExitProblems = 1,  // --check found problems
-    kExitBadFile = 2,   // the file cannot be opened or read as BZM
+    kExitOk = 0,           // shown, or checked without a problem
+    kExitProblems = 1,     // --check found problems
+    kExitBadFile = 2,      // the file cannot be opened or read as BZM
     kExitWriteFailed = 3,  // a view could not be written; no view file is left
     kExitUsage = 64,
 };

@@ -16,8 +16,8 @@ struct HalfSpace {
 struct VolumeMesh {
     enum class Result { kClosed, kEmpty, kUnbounded };
     Result result = Result::kEmpty;
-    std::vector<Point3> vertices;          // welded: faces that meet share their corners
-    std::vector<std::vector<int>> faces;   // counter-clockwise seen from outside
+    std::vector<Point3> vertices;         // welded: faces that meet share their corners
+    std::vector<std::vector<int>> faces;  // counter-clockwise seen from outside
 };
 
 // The intersection of the half-spaces, clipped from the box [boxMin, boxMax]. A volume that reaches

@@ -138,8 +138,9 @@ public:
         std::string page;
         page += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n";
         // The page may use only what it carries: a browser refuses anything else, and says so.
-        page += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src 'unsafe-inline' "
-                "data:; style-src 'unsafe-inline'; img-src data: blob:; connect-src data: blob:\">\n";
+        page +=
+            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src 'unsafe-inline' "
+            "data:; style-src 'unsafe-inline'; img-src data: blob:; connect-src data: blob:\">\n";
         page += "<title>" + HtmlEscaped(file_.name) + " \xE2\x80\x94 3D view</title>\n";
         page += "<!--\nThe viewer is made with three.js, included below under this licence:\n\n";
         page += assets::kThreeLicence;
@@ -169,7 +170,9 @@ private:
         AppendJsonString(out, file_.name);
         out += ',';
         AppendKey(out, "colourBy");
-        out += options_.colourBy == ColourBy::kDepth ? "\"depth\"," : options_.colourBy == ColourBy::kLeaf ? "\"leaf\"," : "\"texture\",";
+        out += options_.colourBy == ColourBy::kDepth  ? "\"depth\","
+               : options_.colourBy == ColourBy::kLeaf ? "\"leaf\","
+                                                      : "\"texture\",";
         AppendKey(out, "box");
         if (level_.hasBox) {
             out += "{\"min\":[";
@@ -213,9 +216,10 @@ private:
                 out += "null";
                 if (options_.withTextures && t.polygons > 0) {
                     missing.push_back(t.name);
-                    notes_.push_back("texture '" + Printable(t.name) + "': " +
-                                     (t.name.empty() ? std::string("polygons without a texture name") : picture.problem) +
-                                     " in '" + options_.texturesDir + "'");
+                    notes_.push_back(
+                        "texture '" + Printable(t.name) +
+                        "': " + (t.name.empty() ? std::string("polygons without a texture name") : picture.problem) +
+                        " in '" + options_.texturesDir + "'");
                 }
             } else {
                 out += '"' + picture.dataUri + '"';
@@ -313,7 +317,8 @@ private:
                 for (const double c : p) vertices.F32(c);
             for (const std::vector<int>& face : mesh.faces)
                 for (size_t k = 1; k + 1 < face.size(); ++k)
-                    for (const int corner : {face[0], face[k], face[k + 1]}) triangles.U32(static_cast<uint32_t>(corner));
+                    for (const int corner : {face[0], face[k], face[k + 1]})
+                        triangles.U32(static_cast<uint32_t>(corner));
             if (i) out += ',';
             out += "{\"number\":" + std::to_string(volumes_[i].number) + ',';
             AppendArray(out, "vertices", vertices);

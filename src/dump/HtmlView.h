@@ -12,7 +12,7 @@ namespace ase2bzm::dump {
 
 struct HtmlOptions {
     bool withTextures = false;
-    std::string texturesDir;  // searched for a picture of each texture when withTextures is set
+    std::string texturesDir;                 // searched for a picture of each texture when withTextures is set
     ColourBy colourBy = ColourBy::kTexture;  // the colouring the page opens with
 };
 

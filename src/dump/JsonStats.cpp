@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-
 namespace ase2bzm::dump {
 
 namespace {
@@ -116,7 +115,8 @@ void PutJsonStats(const BzmFile& file, const Level& level, const JsonSink& put) 
     out["vertices"] = file.vertexCount;
     out["planes"] = file.planeCount;
     out["strings"] = file.strings.count();
-    out["records"] = Json{{"main", RecordsPerType(file.root.get())}, {"collision", RecordsPerType(file.collision.get())}};
+    out["records"] =
+        Json{{"main", RecordsPerType(file.root.get())}, {"collision", RecordsPerType(file.collision.get())}};
     out["bsp"] = BspFigures(file.root.get());
     long long polygons = 0;
     Json perTexture = Json::object();
@@ -132,7 +132,8 @@ void PutJsonStats(const BzmFile& file, const Level& level, const JsonSink& put) 
     else
         out["bounding_box"] = nullptr;
     Json volumes = Json::array();
-    for (const LevelVolume& v : level.volumes) volumes.push_back(Json{{"number", v.number}, {"planes", v.planes.size()}});
+    for (const LevelVolume& v : level.volumes)
+        volumes.push_back(Json{{"number", v.number}, {"planes", v.planes.size()}});
     out["collision_volumes"] = std::move(volumes);
     out["line_segments"] =
         static_cast<long long>(level.lines.size()) + level.linesWithBadVertex + level.linesWithNonFiniteEnd;

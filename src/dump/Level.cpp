@@ -44,7 +44,8 @@ void ReadPools(const BzmFile& file, Level& level) {
         level.planes.reserve(static_cast<size_t>(file.planeCount));
         for (int32_t i = 0; i < file.planeCount; ++i) {
             const unsigned char* entry = data + 16 * static_cast<size_t>(i);
-            level.planes.push_back(PoolPlane{FloatAt(entry), FloatAt(entry + 4), FloatAt(entry + 8), FloatAt(entry + 12)});
+            level.planes.push_back(
+                PoolPlane{FloatAt(entry), FloatAt(entry + 4), FloatAt(entry + 8), FloatAt(entry + 12)});
         }
     }
     level.nonFinite.assign(level.vertices.size(), false);

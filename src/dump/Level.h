@@ -22,8 +22,8 @@ struct PoolPlane {
 };
 
 struct LevelTexture {
-    std::string name;      // the string table text; empty for polygons under no named Node5
-    int polygons = 0;      // polygon nodes of the main tree that carry it
+    std::string name;                 // the string table text; empty for polygons under no named Node5
+    int polygons = 0;                 // polygon nodes of the main tree that carry it
     double colourSum[3] = {0, 0, 0};  // red, green, blue bytes of its polygons' colour words, added up
 };
 

@@ -36,7 +36,8 @@ std::vector<std::string> MaterialNames(const Level& level) {
             name += plain ? static_cast<char>(ch) : '_';
         }
         std::string unique = name;
-        for (int n = 2; used.count(unique) > 0 || IsCollisionGroup(unique); ++n) unique = name + "_" + std::to_string(n);
+        for (int n = 2; used.count(unique) > 0 || IsCollisionGroup(unique); ++n)
+            unique = name + "_" + std::to_string(n);
         used.insert(unique);
         names.push_back(unique);
     }
@@ -81,7 +82,8 @@ std::string MtlPathFor(const std::string& objPath) {
     return objPath + ".mtl";
 }
 
-ObjText ExportObj(const BzmFile& file, const Level& level, const std::string& mtlName, std::vector<std::string>& notes) {
+ObjText ExportObj(const BzmFile& file, const Level& level, const std::string& mtlName,
+                  std::vector<std::string>& notes) {
     NoteUndrawable(level, notes);
     const std::vector<CollisionMesh> volumes = BuildCollisionMeshes(level, notes);
     const std::vector<std::string> names = MaterialNames(level);

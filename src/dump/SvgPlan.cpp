@@ -18,13 +18,13 @@ namespace {
 
 // Page layout in SVG pixels.
 constexpr double kMaxDrawWidth = 1400, kMaxDrawHeight = 1000;  // the level's picture fits inside
-constexpr double kMinDrawSide = 420;    // a thin level still gets room for the scale bar
+constexpr double kMinDrawSide = 420;                           // a thin level still gets room for the scale bar
 constexpr double kMargin = 28;
-constexpr double kPadding = 24;         // between the level and the frame of its picture
+constexpr double kPadding = 24;  // between the level and the frame of its picture
 constexpr double kTitleHeight = 64;
 constexpr double kLegendWidth = 300;
 constexpr double kLegendRow = 22;
-constexpr double kFooterHeight = 56;    // the scale bar below the picture
+constexpr double kFooterHeight = 56;  // the scale bar below the picture
 // More textures than this are summed up in one last legend line.
 constexpr size_t kLegendEntries = 36;
 // A polygon whose normal is this close to perpendicular to the line of sight (cosine) is seen edge
@@ -175,7 +175,8 @@ private:
             prefix_ = 't';
             for (size_t i = 0; i < level_.textures.size(); ++i) bases_.push_back(PaletteColour(i));
             for (size_t i = 0; i < level_.polygons.size(); ++i)
-                keyOf_[i] = static_cast<uint16_t>(std::min<size_t>(static_cast<size_t>(level_.polygons[i].texture), 65535));
+                keyOf_[i] =
+                    static_cast<uint16_t>(std::min<size_t>(static_cast<size_t>(level_.polygons[i].texture), 65535));
             return;
         }
         const BspPaths paths(file_);
@@ -186,15 +187,18 @@ private:
             for (int k = 0; k < steps; ++k) bases_.push_back(DepthColour(k, steps - 1));
             for (size_t i = 0; i < level_.polygons.size(); ++i) {
                 const int depth = paths.DepthOf(level_.polygons[i]);
-                keyOf_[i] = static_cast<uint16_t>(maxDepth_ > 0 ? std::lround(static_cast<double>(depth) * (steps - 1) / maxDepth_) : 0);
+                keyOf_[i] = static_cast<uint16_t>(
+                    maxDepth_ > 0 ? std::lround(static_cast<double>(depth) * (steps - 1) / maxDepth_) : 0);
             }
             return;
         }
         prefix_ = 'l';
         const std::vector<int> leaves = paths.LeafNumbers(level_);
         for (const int leaf : leaves) leafCount_ = std::max(leafCount_, leaf + 1);
-        for (int k = 0; k < std::min(kLeafColours, std::max(leafCount_, 1)); ++k) bases_.push_back(LeafColour(static_cast<size_t>(k)));
-        for (size_t i = 0; i < leaves.size(); ++i) keyOf_[i] = static_cast<uint16_t>(leaves[i] % static_cast<int>(bases_.size()));
+        for (int k = 0; k < std::min(kLeafColours, std::max(leafCount_, 1)); ++k)
+            bases_.push_back(LeafColour(static_cast<size_t>(k)));
+        for (size_t i = 0; i < leaves.size(); ++i)
+            keyOf_[i] = static_cast<uint16_t>(leaves[i] % static_cast<int>(bases_.size()));
     }
 
     std::string ClassName(size_t key) const { return std::string(1, prefix_) + std::to_string(key); }
@@ -249,8 +253,8 @@ private:
 
     // The cut's half-spaces as values that are 0 or more on the side kept.
     bool Kept(const Vec3& p) const {
-        return (!options_.cutZ.given || p[2] <= options_.cutZ.at) && (!options_.cutX.given || p[0] <= options_.cutX.at) &&
-               (!options_.cutY.given || p[1] >= options_.cutY.at);
+        return (!options_.cutZ.given || p[2] <= options_.cutZ.at) &&
+               (!options_.cutX.given || p[0] <= options_.cutX.at) && (!options_.cutY.given || p[1] >= options_.cutY.at);
     }
     std::vector<Vec3> Clip(std::vector<Vec3> polygon) const {
         const auto clipBy = [&](int axis, double at, double sign) {
@@ -313,7 +317,8 @@ private:
             }
             const uint16_t key = keyOf_[index];
             const int shade = ShadeOf(depth);
-            items_.push_back(Item{depth, static_cast<uint32_t>(index), clipped, key, static_cast<uint8_t>(shade), edgeOn});
+            items_.push_back(
+                Item{depth, static_cast<uint32_t>(index), clipped, key, static_cast<uint8_t>(shade), edgeOn});
         }
         std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
         usedShades_.assign(bases_.size() * kShades, false);
@@ -347,8 +352,9 @@ private:
             if (order.size() > kLegendEntries) {
                 long long rest = 0;
                 for (size_t k = kLegendEntries; k < order.size(); ++k) rest += level_.textures[order[k]].polygons;
-                rows.push_back({"", "\xE2\x80\xA6 " + Plural(static_cast<long long>(order.size() - kLegendEntries),
-                                                            "more texture", "more textures") +
+                rows.push_back({"", "\xE2\x80\xA6 " +
+                                        Plural(static_cast<long long>(order.size() - kLegendEntries), "more texture",
+                                               "more textures") +
                                         " (" + std::to_string(rest) + ")"});
             }
         } else if (options_.colourBy == ColourBy::kDepth) {
@@ -361,13 +367,16 @@ private:
                     const long step = maxDepth_ > 0 ? std::lround(static_cast<double>(d) * (steps - 1) / maxDepth_) : 0;
                     if (step == k) from = std::min(from, d), to = std::max(to, d);
                 }
-                const std::string depths = from == to ? "depth " + std::to_string(from)
-                                                      : "depths " + std::to_string(from) + "\xE2\x80\x93" + std::to_string(to);
-                rows.push_back({ClassName(static_cast<size_t>(k)), depths + " (" + std::to_string(keyCounts_[static_cast<size_t>(k)]) + ")"});
+                const std::string depths = from == to
+                                               ? "depth " + std::to_string(from)
+                                               : "depths " + std::to_string(from) + "\xE2\x80\x93" + std::to_string(to);
+                rows.push_back({ClassName(static_cast<size_t>(k)),
+                                depths + " (" + std::to_string(keyCounts_[static_cast<size_t>(k)]) + ")"});
             }
         } else {
             // Leaves take the colours in turn; the first few show how.
-            for (size_t k = 0; k < bases_.size() && k < 3; ++k) rows.push_back({ClassName(k), "leaf " + std::to_string(k)});
+            for (size_t k = 0; k < bases_.size() && k < 3; ++k)
+                rows.push_back({ClassName(k), "leaf " + std::to_string(k)});
             rows.push_back({"", Plural(leafCount_, "leaf", "leaves") + ", " +
                                     Plural(static_cast<long long>(bases_.size()), "colour", "colours") + " in turn"});
         }
@@ -402,15 +411,16 @@ private:
 
     void Header(std::string& svg, bool merged) const {
         svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-        svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(width_) + "\" height=\"" + Number(height_) +
-               "\" viewBox=\"0 0 " + Number(width_) + " " + Number(height_) + "\">\n";
-        svg += "<style>\n"
-               "text{font-family:'DejaVu Sans',Helvetica,Arial,sans-serif;fill:#222}\n"
-               ".title{font-size:22px;font-weight:bold}.sub{font-size:14px;fill:#555}.label{font-size:13px}\n"
-               ".poly{stroke:#000;stroke-opacity:.3;stroke-width:.5;stroke-linejoin:round}\n"
-               ".edge{fill:none;stroke-opacity:.75;stroke-width:1.3}\n"
-               ".line{stroke:#1a1a1a;stroke-width:1.6;stroke-linecap:round}\n"
-               ".volume{fill:#d33;fill-opacity:.07;stroke:#c22;stroke-width:1.6;stroke-dasharray:7 4}\n";
+        svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(width_) + "\" height=\"" +
+               Number(height_) + "\" viewBox=\"0 0 " + Number(width_) + " " + Number(height_) + "\">\n";
+        svg +=
+            "<style>\n"
+            "text{font-family:'DejaVu Sans',Helvetica,Arial,sans-serif;fill:#222}\n"
+            ".title{font-size:22px;font-weight:bold}.sub{font-size:14px;fill:#555}.label{font-size:13px}\n"
+            ".poly{stroke:#000;stroke-opacity:.3;stroke-width:.5;stroke-linejoin:round}\n"
+            ".edge{fill:none;stroke-opacity:.75;stroke-width:1.3}\n"
+            ".line{stroke:#1a1a1a;stroke-width:1.6;stroke-linecap:round}\n"
+            ".volume{fill:#d33;fill-opacity:.07;stroke:#c22;stroke-width:1.6;stroke-dasharray:7 4}\n";
         const auto rule = [&svg](const std::string& name, const std::string& colour) {
             svg += '.';
             svg += name;
@@ -421,7 +431,8 @@ private:
         for (size_t k = 0; k < bases_.size(); ++k) {
             rule(ClassName(k), HexColour(bases_[k]));
             for (int s = 0; s < kShades; ++s)
-                if (usedShades_[k * kShades + static_cast<size_t>(s)]) rule(ShadeClass(k, s), HexColour(bases_[k], ShadeScale(s)));
+                if (usedShades_[k * kShades + static_cast<size_t>(s)])
+                    rule(ShadeClass(k, s), HexColour(bases_[k], ShadeScale(s)));
             if (merged && usedEdges_[k]) rule(ClassName(k) + 'e', HexColour(bases_[k], 0.5));
         }
         svg += "</style>\n";
@@ -433,14 +444,15 @@ private:
         for (const LevelTexture& t : level_.textures) polygons += t.polygons;
         svg += "<text class=\"title\" x=\"" + Number(kMargin) + "\" y=\"" + Number(kMargin + 22) + "\">" +
                Escaped(file_.name) + "</text>\n";
-        std::string sub = std::string(ViewName(view_)) + " \xC2\xB7 " + Plural(polygons, "polygon", "polygons") +
-                          " \xC2\xB7 " + Plural(static_cast<long long>(level_.lines.size()), "line segment", "line segments") +
-                          " \xC2\xB7 " +
-                          Plural(static_cast<long long>(level_.volumes.size()), "collision volume", "collision volumes");
+        std::string sub =
+            std::string(ViewName(view_)) + " \xC2\xB7 " + Plural(polygons, "polygon", "polygons") + " \xC2\xB7 " +
+            Plural(static_cast<long long>(level_.lines.size()), "line segment", "line segments") + " \xC2\xB7 " +
+            Plural(static_cast<long long>(level_.volumes.size()), "collision volume", "collision volumes");
         if (volumes_.size() != level_.volumes.size()) sub += ", " + std::to_string(volumes_.size()) + " drawn";
         sub += CutText();
         if (merged) sub += " \xC2\xB7 merged at pixel size";
-        svg += "<text class=\"sub\" x=\"" + Number(kMargin) + "\" y=\"" + Number(kMargin + 46) + "\">" + sub + "</text>\n";
+        svg +=
+            "<text class=\"sub\" x=\"" + Number(kMargin) + "\" y=\"" + Number(kMargin + 46) + "\">" + sub + "</text>\n";
         if (empty_)
             svg += "<text class=\"sub\" x=\"" + Number(kMargin + drawWidth_ / 2) + "\" y=\"" +
                    Number(kMargin + kTitleHeight + drawHeight_ / 2) +
@@ -500,7 +512,8 @@ private:
         const size_t fills = bases_.size() * kShades;
         std::vector<uint32_t> grid(static_cast<size_t>(width) * static_cast<size_t>(height), 0);  // 0: empty
         const auto put = [&](int x, int y, uint32_t value) {
-            if (x >= 0 && y >= 0 && x < width && y < height) grid[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = value;
+            if (x >= 0 && y >= 0 && x < width && y < height)
+                grid[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = value;
         };
         std::vector<std::pair<double, double>> points;
         std::vector<double> crossings;
@@ -519,7 +532,8 @@ private:
             }
             // Far outside the picture (or not a number) a corner would overflow the pixel arithmetic.
             bool drawable = true;
-            for (const auto& [x, y] : points) drawable = drawable && std::fabs(x) < kFarPixels && std::fabs(y) < kFarPixels;
+            for (const auto& [x, y] : points)
+                drawable = drawable && std::fabs(x) < kFarPixels && std::fabs(y) < kFarPixels;
             if (!drawable) continue;
             if (item.edgeOn) {
                 const uint32_t value = static_cast<uint32_t>(fills + item.key + 1);
@@ -531,7 +545,8 @@ private:
                     const int steps = static_cast<int>(std::ceil(std::min(span, 2.0 * (width + height)))) + 1;
                     for (int k = 0; k <= steps; ++k) {
                         const double t = static_cast<double>(k) / steps;
-                        put(static_cast<int>(std::floor(ax + (bx - ax) * t)), static_cast<int>(std::floor(ay + (by - ay) * t)), value);
+                        put(static_cast<int>(std::floor(ax + (bx - ax) * t)),
+                            static_cast<int>(std::floor(ay + (by - ay) * t)), value);
                     }
                 }
                 continue;
@@ -541,7 +556,8 @@ private:
             for (const auto& [x, y] : points) top = std::min(top, y), bottom = std::max(bottom, y);
             bool filled = false;
             // Rows whose centre the polygon covers, and in them the pixels whose centre lies inside.
-            for (int row = std::max(0, static_cast<int>(std::ceil(top - 0.5))); row < height && row + 0.5 <= bottom; ++row) {
+            for (int row = std::max(0, static_cast<int>(std::ceil(top - 0.5))); row < height && row + 0.5 <= bottom;
+                 ++row) {
                 const double y = row + 0.5;
                 crossings.clear();
                 for (size_t i = 0; i < points.size(); ++i) {
@@ -551,13 +567,17 @@ private:
                 }
                 std::sort(crossings.begin(), crossings.end());
                 for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
-                    const int from = static_cast<int>(std::clamp(std::ceil(crossings[i] - 0.5), 0.0, static_cast<double>(width)));
-                    const int to = static_cast<int>(std::clamp(std::ceil(crossings[i + 1] - 0.5), 0.0, static_cast<double>(width)));
+                    const int from =
+                        static_cast<int>(std::clamp(std::ceil(crossings[i] - 0.5), 0.0, static_cast<double>(width)));
+                    const int to = static_cast<int>(
+                        std::clamp(std::ceil(crossings[i + 1] - 0.5), 0.0, static_cast<double>(width)));
                     for (int x = from; x < to; ++x) put(x, row, value), filled = true;
                 }
             }
             // A polygon smaller than a pixel still shows, as the pixel of its first corner.
-            if (!filled) put(static_cast<int>(std::floor(points[0].first)), static_cast<int>(std::floor(points[0].second)), value);
+            if (!filled)
+                put(static_cast<int>(std::floor(points[0].first)), static_cast<int>(std::floor(points[0].second)),
+                    value);
         }
 
         struct Rect {
@@ -600,7 +620,8 @@ private:
             if (rects[value].empty()) continue;
             const size_t index = value - 1;
             svg += "<path class=\"";
-            svg += index < fills ? ShadeClass(index / kShades, static_cast<int>(index % kShades)) : ClassName(index - fills) + "e";
+            svg += index < fills ? ShadeClass(index / kShades, static_cast<int>(index % kShades))
+                                 : ClassName(index - fills) + "e";
             svg += "\" d=\"";
             for (const Rect& r : rects[value]) {
                 svg += 'M';

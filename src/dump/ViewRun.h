@@ -18,8 +18,8 @@ struct ViewRequest {
     bool texturesGiven = false;
     ColourBy colourBy = ColourBy::kTexture;
     bool colourByGiven = false;
-    bool cull = false;               // --cull: the plan leaves out faces turned away in every view
-    double cut[3] = {0, 0, 0};       // --cut-x, --cut-y, --cut: the plan's section planes
+    bool cull = false;          // --cull: the plan leaves out faces turned away in every view
+    double cut[3] = {0, 0, 0};  // --cut-x, --cut-y, --cut: the plan's section planes
     bool cutGiven[3] = {false, false, false};
     PlanView view = PlanView::kTop;
     bool viewGiven = false;

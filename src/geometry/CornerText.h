@@ -60,8 +60,7 @@ private:
         uint32_t cornerBytes;  // all corner lines together; the plane line follows them
         uint32_t planeBytes;
     };
-    static CornerText assemble(std::string_view cornerLines, const uint32_t* ends, size_t corners,
-                               const Plane& plane);
+    static CornerText assemble(std::string_view cornerLines, const uint32_t* ends, size_t corners, const Plane& plane);
     Header header() const;
     const uint32_t* ends() const { return block_.get() + kHeaderWords; }
     const char* text() const;

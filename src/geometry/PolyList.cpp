@@ -101,9 +101,7 @@ void PolyList::createFromScene(const Scene& scene, LeftOut* leftOut) {
     size_t kept = 0;
     for (size_t slot = 0; slot < faces; ++slot) {
         switch (fates[slot]) {
-            case FaceFate::Made:
-                polys[kept++] = std::move(polys[slot]);
-                continue;
+            case FaceFate::Made: polys[kept++] = std::move(polys[slot]); continue;
             case FaceFate::BadIndex:
                 if (leftOut != nullptr) ++leftOut->facesBadIndex;
                 break;

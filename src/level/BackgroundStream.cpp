@@ -83,7 +83,6 @@ void fenceRing() {
 // it bumps produced_, the writer until it bumps consumed_, both under mutex_, which also orders the bytes.
 class BackgroundStream {
 public:
-
     explicit BackgroundStream(int fd) : fd_(fd) {
         for (Chunk& chunk : chunks_) chunk.bytes = std::make_unique_for_overwrite<char[]>(kBackgroundChunkBytes);
         writer_ = std::thread([this] {
@@ -220,7 +219,7 @@ private:
 
     int fd_;
     std::array<Chunk, kBackgroundChunks> chunks_;
-    size_t fill_ = 0;       // bytes in the producer's chunk; producer only
+    size_t fill_ = 0;  // bytes in the producer's chunk; producer only
     // Writes that fit gather here first; producer only. Copied one by one, trace lines would each
     // store into ring lines the writer thread read last, and wait for them; a full stage goes in past the caches.
     std::unique_ptr<char[]> stage_ = std::make_unique_for_overwrite<char[]>(kBackgroundStageBytes);

@@ -37,7 +37,7 @@ public:
 private:
     int fd_ = -1;
     DescriptorSink sink_{-1};
-    std::string target_;     // the path the data finally goes to (a symbolic link's destination)
+    std::string target_;  // the path the data finally goes to (a symbolic link's destination)
     // Removes the temporary file and lets go of its place in the table of files a signal removes.
     void dropTemporary();
 

@@ -53,7 +53,8 @@ int Node::LayoutSize(int64_t n) const { return static_cast<int>(LayoutOf(type)->
 
 int64_t Node::TreeSize() {
     int64_t total = 0;
-    VisitPostOrder(*this, [&](Node& n) { total += n.Size(); }, [] {});
+    VisitPostOrder(
+        *this, [&](Node& n) { total += n.Size(); }, [] {});
     return total;
 }
 
@@ -62,7 +63,8 @@ int Node::Write(ByteWriter& f, int at, ZertexList* vertices, ZertexList* planes)
 }
 
 void Node::RegisterStrings(GStringList* strings) {
-    VisitPostOrder(*this, [&](Node& n) { n.RegisterOwnString(strings); }, [] {});
+    VisitPostOrder(
+        *this, [&](Node& n) { n.RegisterOwnString(strings); }, [] {});
 }
 
 void Node::Dump(DumpStyle style) {

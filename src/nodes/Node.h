@@ -70,8 +70,7 @@ public:
     virtual void ReadRecord(ByteReader& f, int base, int offset, GStringList* strings,
                             std::vector<ChildRef>& children) = 0;
     // Writes the node's own record; `childOffsets` holds one offset per child slot, -1 for an empty one.
-    virtual void WriteRecord(ByteWriter& f, const int32_t* childOffsets, ZertexList* vertices,
-                             ZertexList* planes) = 0;
+    virtual void WriteRecord(ByteWriter& f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) = 0;
     // Prints the node's own lines; returns how many of its child slots the dump goes on to.
     virtual int DumpOne(DumpStyle) { return 0; }
     // Printed before child slot i, and in its place when the slot is empty.

@@ -23,8 +23,7 @@ public:
     int Size() override { return LayoutSize(count); }
     int ChildCount() override { return static_cast<int>(children.size()); }
     std::unique_ptr<Node>* ChildSlot(int i) override { return &children[static_cast<size_t>(i)].node; }
-    void ReadRecord(ByteReader& f, int base, int offset, GStringList* strings,
-                    std::vector<ChildRef>& refs) override;
+    void ReadRecord(ByteReader& f, int base, int offset, GStringList* strings, std::vector<ChildRef>& refs) override;
     void WriteRecord(ByteWriter& f, const int32_t* childOffsets, ZertexList* vertices, ZertexList* planes) override;
     int DumpOne(DumpStyle style) override;
     void DumpBeforeChild(int i, DumpStyle style) override;

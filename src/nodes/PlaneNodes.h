@@ -17,8 +17,8 @@ struct LineRoute {
 // How a plane node's dump shows its slots: which print "a: NULL" and the like when empty, and
 // whether the converter's own dump shows the node at all.
 struct PlaneDump {
-    bool traced;        // false: the converter's dump prints nothing for the node and stops there
-    bool nullLines;     // empty slots print a NULL line
+    bool traced;     // false: the converter's dump prints nothing for the node and stops there
+    bool nullLines;  // empty slots print a NULL line
 };
 
 class PlaneNode : public Node {

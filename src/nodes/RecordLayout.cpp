@@ -14,7 +14,7 @@ constexpr RecordLayout Fixed(int32_t type, const char* name, int32_t size) {
 }
 
 constexpr RecordLayout Counted(int32_t type, const char* name, int32_t fixed, int32_t countAt, const char* entries,
-                     std::array<int32_t, 3> columns) {
+                               std::array<int32_t, 3> columns) {
     RecordLayout l = Fixed(type, name, fixed);
     l.countAt = countAt;
     l.entryName = entries;

@@ -18,12 +18,12 @@ struct RecordLayout {
     int32_t kindAt = -1;         // byte of a material record's kind, which adds words to it; -1 for others
     const char* entryName = "";  // what its entries are, for messages
     std::array<int32_t, 3> columns{};  // bytes per entry of each column, in record order; 0 for none
-    int32_t slotCount = 0;       // fixed child references, one word each from byte slotAt on
+    int32_t slotCount = 0;             // fixed child references, one word each from byte slotAt on
     int32_t slotAt = 0;
-    int32_t childColumn = -1;    // the entry column that holds a child reference, childInEntry bytes into it
+    int32_t childColumn = -1;  // the entry column that holds a child reference, childInEntry bytes into it
     int32_t childInEntry = 0;
-    int32_t planeAt = -1;        // byte of the plane pool position; -1 for none
-    int32_t vertexColumn = -1;   // the entry column of vertex pool positions; -1 for none
+    int32_t planeAt = -1;                        // byte of the plane pool position; -1 for none
+    int32_t vertexColumn = -1;                   // the entry column of vertex pool positions; -1 for none
     std::array<int32_t, 2> vertexWords{-1, -1};  // fixed vertex words (the segment record)
 
     bool HasEntries() const { return countAt >= 0; }

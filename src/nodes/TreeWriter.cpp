@@ -50,8 +50,7 @@ int TreeWriter::Write(Node& root, int at) {
             } else {
                 if (nodes_.empty()) at_.assign(1, where);
                 firstChild_.push_back(static_cast<uint32_t>(childAt_.size()));
-                childAt_.insert(childAt_.end(), finished.begin() + static_cast<std::ptrdiff_t>(first),
-                                finished.end());
+                childAt_.insert(childAt_.end(), finished.begin() + static_cast<std::ptrdiff_t>(first), finished.end());
                 nodes_.push_back(&n);
                 at_.push_back(at);
                 if (int64_t{at} - at_.front() >= kBatchBytes) WriteBatch();
@@ -65,7 +64,8 @@ int TreeWriter::Write(Node& root, int at) {
 }
 
 void TreeWriter::WriteRecords(size_t from, size_t to, ByteWriter& out) const {
-    for (size_t i = from; i < to; ++i) nodes_[i]->WriteRecord(out, childAt_.data() + firstChild_[i], vertices_, planes_);
+    for (size_t i = from; i < to; ++i)
+        nodes_[i]->WriteRecord(out, childAt_.data() + firstChild_[i], vertices_, planes_);
 }
 
 void TreeWriter::WriteBatch() {

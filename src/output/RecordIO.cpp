@@ -123,8 +123,7 @@ bool ByteReader::EnterRecord(int64_t position) {
     }
     if (visited_.size() != bytes_.size()) visited_.assign(bytes_.size(), false);
     if (visited_[position]) {
-        Fail("record at file offset " + std::to_string(position) +
-             " is referred to twice (a cycle or a shared child)");
+        Fail("record at file offset " + std::to_string(position) + " is referred to twice (a cycle or a shared child)");
         return false;
     }
     visited_[position] = true;

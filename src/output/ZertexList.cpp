@@ -47,8 +47,7 @@ int ZertexList::Add(double w, double x, double y, double z) {
     return position;
 }
 
-size_t ZertexList::SlotOf(const Index& index, bool withW, uint32_t hash, double w, double x, double y,
-                          double z) const {
+size_t ZertexList::SlotOf(const Index& index, bool withW, uint32_t hash, double w, double x, double y, double z) const {
     const size_t mask = index.slots.size() - 1;
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const int32_t position = index.slots[slot];

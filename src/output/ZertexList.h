@@ -14,9 +14,7 @@ class ByteWriter;
 class ZertexList {
 public:
     int Count() const { return static_cast<int>(entries_.size()); }
-    const Zertex* At(int i) const {
-        return i < 0 || i >= Count() ? nullptr : &entries_[static_cast<size_t>(i)];
-    }
+    const Zertex* At(int i) const { return i < 0 || i >= Count() ? nullptr : &entries_[static_cast<size_t>(i)]; }
     int Add(double w, double x, double y, double z);
     int Add(const Zertex& entry) { return Add(entry.w, entry.x, entry.y, entry.z); }
     int Find(const Zertex& z) const;

@@ -27,8 +27,7 @@ MaterialView Cupboard::addIndexed(Material&& material) {
     ++count_;
     if (!implied_) {
         // Every slot is written before it is read: the block needs no first value.
-        if ((position & (kBlockSize - 1)) == 0)
-            blocks_.push_back(std::make_unique_for_overwrite<Record[]>(kBlockSize));
+        if ((position & (kBlockSize - 1)) == 0) blocks_.push_back(std::make_unique_for_overwrite<Record[]>(kBlockSize));
         slot(position) = record;
     }
     if (!material.plain()) {
@@ -48,8 +47,7 @@ MaterialView Cupboard::addIndexed(Material&& material) {
 void Cupboard::writeOutRecords() {
     implied_ = false;
     for (int32_t position = 0; position < count_; ++position) {
-        if ((position & (kBlockSize - 1)) == 0)
-            blocks_.push_back(std::make_unique_for_overwrite<Record[]>(kBlockSize));
+        if ((position & (kBlockSize - 1)) == 0) blocks_.push_back(std::make_unique_for_overwrite<Record[]>(kBlockSize));
         slot(position) = impliedRecord(position);
     }
 }

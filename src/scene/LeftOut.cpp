@@ -21,14 +21,10 @@ void addKept(std::vector<std::string>& lines, int64_t count, const char* singula
 
 std::string counted(int64_t count, MeshRecord records) {
     switch (records) {
-        case MeshRecord::Faces:
-            return counted(count, "face", "faces");
-        case MeshRecord::Vertices:
-            return counted(count, "vertex", "vertices");
-        case MeshRecord::TextureVertices:
-            return counted(count, "texture vertex", "texture vertices");
-        case MeshRecord::TextureFaces:
-            return counted(count, "texture face", "texture faces");
+        case MeshRecord::Faces: return counted(count, "face", "faces");
+        case MeshRecord::Vertices: return counted(count, "vertex", "vertices");
+        case MeshRecord::TextureVertices: return counted(count, "texture vertex", "texture vertices");
+        case MeshRecord::TextureFaces: return counted(count, "texture face", "texture faces");
     }
     return std::to_string(count);
 }
@@ -68,8 +64,7 @@ std::vector<std::string> LeftOut::lines(std::string_view input) const {
     }
     for (const VolumeLeftOut& v : volumes)
         lines.push_back("collision volume " + std::to_string(v.number) + " declares " +
-                        counted(v.declared, "plane", "planes") + " and has " + std::to_string(v.planes) +
-                        ": left out");
+                        counted(v.declared, "plane", "planes") + " and has " + std::to_string(v.planes) + ": left out");
     addKept(lines, textureVerticesNotFinite, "texture vertex", "texture vertices");
     addKept(lines, coloursNotFinite, "colour", "colours");
     addKept(lines, planesNotFinite, "collision plane", "collision planes");

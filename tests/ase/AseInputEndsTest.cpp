@@ -119,13 +119,12 @@ std::string describe(const ParsedScene& p) {
     }
     for (int o = 0; o < p.scene->count(); ++o) {
         const GeomObject& g = *p.scene->at(o);
-        for (const Vertex& v : g.vertices)
-            s << "vertex " << v.index << " " << v.x << " " << v.y << " " << v.z << "\n";
+        for (const Vertex& v : g.vertices) s << "vertex " << v.index << " " << v.x << " " << v.y << " " << v.z << "\n";
         for (const Face& f : g.faces)
             s << "face " << f.index << " " << f.a << " " << f.b << " " << f.c << " " << f.smoothing << " "
               << f.materialId << " " << f.displayClass << " " << f.ua << " " << f.va << " " << f.ub << " " << f.vb
-              << " " << f.uc << " " << f.vc << " " << f.materialRef << " " << f.red << " " << f.green << " "
-              << f.blue << "\n";
+              << " " << f.uc << " " << f.vc << " " << f.materialRef << " " << f.red << " " << f.green << " " << f.blue
+              << "\n";
         s << "tverts " << g.tvertices.size() << " tfaces " << g.tfaces.size() << " normals " << g.normals.size()
           << "\n";
     }

@@ -244,7 +244,8 @@ TEST_F(AseParser, FacesWithoutAFiniteCornerOrPlaneGiveNoPolygon) {
 	*MESH_VERTEX 1 1.0 0.0 0.0
 	*MESH_VERTEX 2 0.0 1.0 0.0
 	*MESH_VERTEX 3 1e999 0.0 0.0
-	*MESH_VERTEX 4 0.0 )" + nan + R"( 0.0
+	*MESH_VERTEX 4 0.0 )" +
+                              nan + R"( 0.0
 	*MESH_VERTEX 5 1e20 -1e20 1e20
 	*MESH_VERTEX 6 -1e20 1e20 1e20
 	*MESH_VERTEX 7 1e20 1e20 -1e20
@@ -378,7 +379,8 @@ TEST_F(AseParser, SegmentsWithANonFiniteEndAreLeftOutAndTheirNeighboursKept) {
 	*MESH_VERTEX 2	-3.0000	-2.0000	-2.0000
 )");
     const float r = 0.75f, g = 0.5f, b = 1.0f;
-    expectSegments(*p.lineList, {{0, 0, 0, 1, 0, 0, r, g, b}, {4, 0, 0, 5, 0, 0, r, g, b}, {-2, -2, -2, -3, -2, -2, r, g, b}});
+    expectSegments(*p.lineList,
+                   {{0, 0, 0, 1, 0, 0, r, g, b}, {4, 0, 0, 5, 0, 0, r, g, b}, {-2, -2, -2, -3, -2, -2, r, g, b}});
     EXPECT_EQ(p.leftOut.segmentsNotFinite, 5);
 }
 
@@ -469,7 +471,6 @@ struct VolumeCase {
     std::vector<VolumeLeftOut> leftOut = {};     // volumes never handed over, in input order
 };
 
-
 void PrintTo(const VolumeCase& c, std::ostream* os) { *os << c.name; }
 
 class CollisionVolumes : public AseParser, public ::testing::WithParamInterface<VolumeCase> {};
@@ -496,11 +497,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "*COLLISION_PLANES 1\n*COLLISION_PLANE 7 1 0 0 0\n*COLLISION_PLANE 8 0 1 0 0\n"
                    "*COLLISION_PLANE 9 0 0 1 0\n",
                    {{7, 8, 9}}},
-        VolumeCase{
-            "CountNeverMet", "*COLLISION_PLANES 3\n*COLLISION_PLANE 1 1 0 0 0\n*COLLISION_PLANE 2 0 1 0 0\n", {},
-            {{1, 3, 2}}},
+        VolumeCase{"CountNeverMet",
+                   "*COLLISION_PLANES 3\n*COLLISION_PLANE 1 1 0 0 0\n*COLLISION_PLANE 2 0 1 0 0\n",
+                   {},
+                   {{1, 3, 2}}},
         // The count wraps at its first plane instead of overflowing: the volume waits for 2^31 - 1 more.
-        VolumeCase{"MostNegativeCount", "*COLLISION_PLANES -2147483648\n*COLLISION_PLANE 1 1 0 0 0\n", {},
+        VolumeCase{"MostNegativeCount",
+                   "*COLLISION_PLANES -2147483648\n*COLLISION_PLANE 1 1 0 0 0\n",
+                   {},
                    {{1, -2147483647 - 1, 1}}},
         VolumeCase{"CountReadAsMostNegative",
                    "*COLLISION_PLANES 2147483648\n*COLLISION_PLANE 1 1 0 0 0\n*COLLISION_PLANE 2 0 1 0 0\n",

@@ -134,8 +134,8 @@ TEST(AseTokens, ScanFloatDropsFractionDigitsAfterThe38th) {
     EXPECT_EQ(read("-" + ones38 + "5"), -value);
 
     const std::string zeros37 = "0." + std::string(37, '0');
-    EXPECT_GT(read(zeros37 + "5"), 0.0f);          // the 38th digit still counts
-    EXPECT_EQ(read(zeros37 + "05"), 0.0f);         // the 39th does not
+    EXPECT_GT(read(zeros37 + "5"), 0.0f);   // the 38th digit still counts
+    EXPECT_EQ(read(zeros37 + "05"), 0.0f);  // the 39th does not
     EXPECT_FALSE(std::signbit(read(zeros37 + "05")));
 }
 
@@ -172,9 +172,11 @@ TEST(AseTokens, ScanWordTakesLabelsWhole) {
 }
 
 TEST(AseTokens, ScanKeywordAndSkipWordReadWhatScanWordReads) {
-    for (const std::string& text : {std::string("MESH_VERTEX\t0"), std::string("  \x01 A:\t0"),
-                                    std::string("AB\x80" "CD"), std::string(""), std::string("   "),
-                                    std::string(100, 'K') + " tail", std::string("WORD\x7F~!") + "\xFF"}) {
+    for (const std::string& text :
+         {std::string("MESH_VERTEX\t0"), std::string("  \x01 A:\t0"),
+          std::string("AB\x80"
+                      "CD"),
+          std::string(""), std::string("   "), std::string(100, 'K') + " tail", std::string("WORD\x7F~!") + "\xFF"}) {
         SCOPED_TRACE(testing::PrintToString(text));
         AseInput byWord(text), byKeyword(text), bySkip(text);
         const std::string word = scanWord(byWord);

@@ -67,7 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"EmptyInput", "", {kNoScene}},
         // A list item's asterisk reads the word after it, an emphasis the word with its closing asterisk.
         WarningCase{"Markdown", "# Notes\n\n* a list item\n*emphasis* and **bold** text\n", {kNoScene}},
-        WarningCase{"BinaryBytes", std::string("\x7F" "ELF\x02\x01\x01\0\0*\x90\x90*\0MESH_FACE\xFF", 24), {kNoScene}},
+        WarningCase{"BinaryBytes",
+                    std::string("\x7F"
+                                "ELF\x02\x01\x01\0\0*\x90\x90*\0MESH_FACE\xFF",
+                                24),
+                    {kNoScene}},
         // An export of an empty scene is a scene; so is any input with a keyword the scan acts on or knows.
         WarningCase{"EmptyExport", "*SCENE {\n\t*SCENE_FILENAME \"empty.max\"\n}\n", {}},
         WarningCase{"OnlyAKnownKeyword", "*MESH_VERTEXNORMAL 0 0.0 0.0 1.0\n", {}},
@@ -102,17 +106,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "*GEOMOBJECT {\n*MESH_NUMVERTEX 2\n*MESH_NUMFACES\n3 *MESH_VERTEX 0 1 2 3\n",
                     {"object 1 declares 2 vertices and has 1"}},
         // Line points before the object are no vertices; a plane past its volume's count joins that volume.
-        WarningCase{"RecordsWithoutAnOwner",
-                    "*MESH_VERTEX 0 1 2 3\n*MESH_VERTEX 1 1 2 3\n"
-                    "*MESH_FACE 0: A: 0 B: 0 C: 0 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 0\n"
-                    "*MESH_TVERT 0 1 1 1\n*MESH_FACEMAPVERT 0 0 0\n*MESH_TFACE 0 0 0 0\n*MESH_FACEMAP 0 {\n"
-                    "*COLLISION_PLANE 0 1 0 0 0\n*COLLISION_PLANES 1\n*COLLISION_PLANE 0 1 0 0 0\n"
-                    "*COLLISION_PLANE 1 0 1 0 0\n*LINEOBJECT {\n*MESH_VERTEX 0 1 1 1\n*MESH_VERTEX 1 2 2 2\n}\n"
-                    "*GEOMOBJECT {\n}\n",
-                    {"1 face left out: read before any object", "2 vertices left out: read before any object",
-                     "2 texture vertices left out: read before any object",
-                     "2 texture faces left out: read before any object",
-                     "1 collision plane left out: read before any collision volume"}},
+        WarningCase{
+            "RecordsWithoutAnOwner",
+            "*MESH_VERTEX 0 1 2 3\n*MESH_VERTEX 1 1 2 3\n"
+            "*MESH_FACE 0: A: 0 B: 0 C: 0 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 0\n"
+            "*MESH_TVERT 0 1 1 1\n*MESH_FACEMAPVERT 0 0 0\n*MESH_TFACE 0 0 0 0\n*MESH_FACEMAP 0 {\n"
+            "*COLLISION_PLANE 0 1 0 0 0\n*COLLISION_PLANES 1\n*COLLISION_PLANE 0 1 0 0 0\n"
+            "*COLLISION_PLANE 1 0 1 0 0\n*LINEOBJECT {\n*MESH_VERTEX 0 1 1 1\n*MESH_VERTEX 1 2 2 2\n}\n"
+            "*GEOMOBJECT {\n}\n",
+            {"1 face left out: read before any object", "2 vertices left out: read before any object",
+             "2 texture vertices left out: read before any object", "2 texture faces left out: read before any object",
+             "1 collision plane left out: read before any collision volume"}},
         // A diffuse colour with no material to take it is dropped, not kept.
         WarningCase{"NotFiniteValuesKept",
                     "*MATERIAL_DIFFUSE 1e999 0 0\n*MATERIAL 0 {\n*MATERIAL_DIFFUSE 0.5 -1e999 0.5\n}\n"

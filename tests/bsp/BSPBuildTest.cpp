@@ -53,8 +53,7 @@ TEST(Build, SingleTriangleRestsOnTheRootsOnFrontList) {
     EXPECT_EQ(root.leftover, nullptr);
     EXPECT_EQ(root.plane.c, 1);
     const std::string log = trace.log();
-    EXPECT_NE(log.find("Plane of best splitter [0]: (0.000000, 0.000000, 1.000000) x -0.000000\n"),
-              std::string::npos);
+    EXPECT_NE(log.find("Plane of best splitter [0]: (0.000000, 0.000000, 1.000000) x -0.000000\n"), std::string::npos);
     EXPECT_NE(log.find("Side of poly [    0]: 2 (xdOnFront)\n"), std::string::npos);
     EXPECT_EQ(log.find("BSP'ing"), std::string::npos);
 }
@@ -65,12 +64,17 @@ TEST(Build, TwoOppositeCoplanarTrianglesWriteThisExactLog) {
     test::TraceCapture trace;
     root.build(-1, -1, -1, -1, nullptr);
 
-    const std::string origin = "    (   0.000,    0.000,    0.000) tx( 0.00000,  0.00000), (0.000000, 0.000000, 0.000000)\n";
-    const std::string onX = "    (   1.000,    0.000,    0.000) tx( 0.00000,  0.00000), (0.000000, 0.000000, 0.000000)\n";
-    const std::string onY = "    (   0.000,    1.000,    0.000) tx( 0.00000,  0.00000), (0.000000, 0.000000, 0.000000)\n";
+    const std::string origin =
+        "    (   0.000,    0.000,    0.000) tx( 0.00000,  0.00000), (0.000000, 0.000000, 0.000000)\n";
+    const std::string onX =
+        "    (   1.000,    0.000,    0.000) tx( 0.00000,  0.00000), (0.000000, 0.000000, 0.000000)\n";
+    const std::string onY =
+        "    (   0.000,    1.000,    0.000) tx( 0.00000,  0.00000), (0.000000, 0.000000, 0.000000)\n";
     const std::string counters = "  InFront:   0, InBack:   0, OnFront:   0, OnBack:   1, Crossing:   0\n";
-    const std::string up = "  Plane (      0.000,       0.000,       1.000)      -0.000\n" + counters + origin + onX + onY;
-    const std::string down = "  Plane (      0.000,       0.000,      -1.000)      -0.000\n" + counters + origin + onY + onX;
+    const std::string up =
+        "  Plane (      0.000,       0.000,       1.000)      -0.000\n" + counters + origin + onX + onY;
+    const std::string down =
+        "  Plane (      0.000,       0.000,      -1.000)      -0.000\n" + counters + origin + onY + onX;
     EXPECT_EQ(trace.log(), "PolyList with 2 polys\n" + up + down +
                                "Plane of best splitter [0]: (0.000000, 0.000000, 1.000000) x -0.000000\n"
                                "Side of poly [    0]: 2 (xdOnFront)\n"
@@ -117,8 +121,7 @@ TEST(Build, InwardBoxGivesAChainOfSixNodesOneFacePerNode) {
     root.build(-1, -1, -1, -1, nullptr);
 
     // Splitter planes face by face, in the order of the list: (a, b, c, d).
-    const float planes[6][4] = {{0, 0, 1, 0}, {0, 0, -1, 1}, {1, 0, 0, 0},
-                                {-1, 0, 0, 1}, {0, 1, 0, 0}, {0, -1, 0, 1}};
+    const float planes[6][4] = {{0, 0, 1, 0}, {0, 0, -1, 1}, {1, 0, 0, 0}, {-1, 0, 0, 1}, {0, 1, 0, 0}, {0, -1, 0, 1}};
     const BSPNode* node = &root;
     for (int depth = 0; depth < 6; ++depth) {
         SCOPED_TRACE(testing::Message() << "depth " << depth);
@@ -205,8 +208,9 @@ TEST(Build, NodeRepeatingItsParentsCountsStallsIntoALeftoverList) {
                   "Recursion occured, number of polys= 2(infront), 0(onfront), 0(onback), 0(inback)",
               }));
     // The stall line closes the log: the leftover copies are not traced.
-    const std::string tail = "--PolyList::onback---\n"
-                             "Recursion occured, number of polys= 2(infront), 0(onfront), 0(onback), 0(inback)\n";
+    const std::string tail =
+        "--PolyList::onback---\n"
+        "Recursion occured, number of polys= 2(infront), 0(onfront), 0(onback), 0(inback)\n";
     ASSERT_GE(log.size(), tail.size());
     EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
 }
@@ -231,8 +235,8 @@ TEST(Build, StallComparesTheFourCountsInOrder) {
 TEST(Build, ParentCountsDifferingInAnyOneCountDoNotStall) {
     // The stalling pair sorts into (2, 0, 0, 0): a parent that differs from it by one in a single count lets
     // the node split on, and its front child, repeating (2, 0, 0, 0), stalls instead.
-    const std::array<int32_t, 4> parents[] = {{3, 0, 0, 0},  {1, 0, 0, 0}, {2, 1, 0, 0},  {2, -1, 0, 0},
-                                              {2, 0, 1, 0},  {2, 0, -1, 0}, {2, 0, 0, 1}, {2, 0, 0, -1}};
+    const std::array<int32_t, 4> parents[] = {{3, 0, 0, 0}, {1, 0, 0, 0},  {2, 1, 0, 0}, {2, -1, 0, 0},
+                                              {2, 0, 1, 0}, {2, 0, -1, 0}, {2, 0, 0, 1}, {2, 0, 0, -1}};
     for (const std::array<int32_t, 4>& p : parents) {
         SCOPED_TRACE(testing::Message() << "parent counts " << p[0] << ", " << p[1] << ", " << p[2] << ", " << p[3]);
         BSPNode node;
@@ -285,9 +289,10 @@ TEST(Build, EmptyNodeShowsArseAndOnlyTheRootCannotStall) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "ARSE!\n");
     ASSERT_NE(inner.leftover, nullptr);
     EXPECT_EQ(inner.leftover->count(), 0);
-    EXPECT_EQ(trace.log(), "PolyList with 0 polys\n"
-                           "PolyList with 0 polys\n"
-                           "Recursion occured, number of polys= 0(infront), 0(onfront), 0(onback), 0(inback)\n");
+    EXPECT_EQ(trace.log(),
+              "PolyList with 0 polys\n"
+              "PolyList with 0 polys\n"
+              "Recursion occured, number of polys= 0(infront), 0(onfront), 0(onback), 0(inback)\n");
 }
 
 }  // namespace

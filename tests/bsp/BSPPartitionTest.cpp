@@ -82,9 +82,9 @@ TEST(ScorePolys, SharedPlanesGiveThePairwiseCounters) {
     BSPNode node;
     for (int i = 0; i < 6; ++i) {
         const float x = static_cast<float>(i);
-        node.polys.add(test::polyOf({at(x, 0, 0), at(x + 1, 0, 0), at(x, 1, 0)}));           // z = 0, up
-        node.polys.add(test::polyOf({at(x, 0, 0), at(x, 1, 0), at(x + 1, 0, 0)}));           // z = 0, down
-        node.polys.add(test::polyOf({at(0, x, -1), at(0, x + 1, -1), at(0, x, 2)}));          // x = 0
+        node.polys.add(test::polyOf({at(x, 0, 0), at(x + 1, 0, 0), at(x, 1, 0)}));                  // z = 0, up
+        node.polys.add(test::polyOf({at(x, 0, 0), at(x, 1, 0), at(x + 1, 0, 0)}));                  // z = 0, down
+        node.polys.add(test::polyOf({at(0, x, -1), at(0, x + 1, -1), at(0, x, 2)}));                // x = 0
         node.polys.add(test::polyOf({at(x, 0, 3), at(x + 1, 0, 3), at(x, 1, 3), at(x, 0.5f, 3)}));  // z = 3
     }
     node.polys.add(test::polyOf({at(-5, -5, -2), at(9, 1, 4), at(1, 9, 1)}));  // crosses the others
@@ -100,8 +100,8 @@ TEST(ScorePolys, SharedPlanesGiveThePairwiseCounters) {
         for (int j = 0; j < n; ++j)
             if (j != i && node.polys.at(j) != nullptr) ++counts[node.polys.at(j)->classifyAgainst(p->plane)];
         SCOPED_TRACE(testing::Message() << "polygon " << i);
-        expectCounters(*p, {counts[xdInFront], counts[xdInBack], counts[xdOnFront], counts[xdOnBack],
-                            counts[xdCrossing]});
+        expectCounters(*p,
+                       {counts[xdInFront], counts[xdInBack], counts[xdOnFront], counts[xdOnBack], counts[xdCrossing]});
     }
     // The first floor triangle: the z = 3 quads in front, the other five up-facing floor triangles
     // on its plane facing its way, the six down-facing ones against it, the walls and the slanted
@@ -165,8 +165,8 @@ TEST(ChooseSplitter, PassesPreferCleanClippersThenClippersThenCleanPolygons) {
             EXPECT_EQ(err, "");
             EXPECT_EQ(node.plane.d, static_cast<float>(k.chosen + 1));
             std::ostringstream line;
-            line << "Plane of best splitter [" << k.chosen << "]: (0.000000, 0.000000, 1.000000) x "
-                 << k.chosen + 1 << ".000000\n";
+            line << "Plane of best splitter [" << k.chosen << "]: (0.000000, 0.000000, 1.000000) x " << k.chosen + 1
+                 << ".000000\n";
             EXPECT_EQ(trace.log(), line.str());
         }
     }

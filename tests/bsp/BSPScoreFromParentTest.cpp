@@ -63,7 +63,8 @@ TEST(BSPScoreFromParent, ChildCountersEqualAFullRescoreAtEveryLevel) {
         if (child->computeScores()) ++incrementalLevels;
         ASSERT_EQ(child->polys.count(), static_cast<int>(expected.size()));
         for (int i = 0; i < child->polys.count(); ++i)
-            EXPECT_EQ(countersOf(*child->polys.at(i)), expected[static_cast<size_t>(i)]) << "level " << level << " polygon " << i;
+            EXPECT_EQ(countersOf(*child->polys.at(i)), expected[static_cast<size_t>(i)])
+                << "level " << level << " polygon " << i;
         node = child;
     }
     // The ring peels one wall per level, so the short way must have been taken at least once.

@@ -26,9 +26,7 @@ void fillSoup(BSPNode& root, int count) {
     for (int k = 0; k < count; ++k) {
         const float cx = coordinate(100), cy = coordinate(100), cz = coordinate(100);
         const bool flat = k % 5 == 0;
-        auto corner = [&] {
-            return at(cx + coordinate(30), cy + coordinate(30), flat ? 7.0f : cz + coordinate(30));
-        };
+        auto corner = [&] { return at(cx + coordinate(30), cy + coordinate(30), flat ? 7.0f : cz + coordinate(30)); };
         auto p = k % 3 == 0 ? test::polyOf({corner(), corner(), corner()}) : nullptr;
         if (!p) {
             // A planar quad: the fourth corner completes the parallelogram of the first three.

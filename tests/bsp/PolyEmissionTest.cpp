@@ -107,8 +107,8 @@ TEST(EmitList, OnePolygonIsANode5OverANode81F) {
     test::addMaterial(cupboard, 1, 0, "stone", 1, 0.5f, 0);
     Pools pools;
     PolyList list;
-    auto p = test::polyOf({APoint(0, 0, 2, 0, 0, 0, 0, 0), APoint(1, 0, 2, 1, 0.25f, 0, 0, 0),
-                           APoint(0, 1, 2, 0.5f, 1, 0, 0, 0)});
+    auto p = test::polyOf(
+        {APoint(0, 0, 2, 0, 0, 0, 0, 0), APoint(1, 0, 2, 1, 0.25f, 0, 0, 0), APoint(0, 1, 2, 0.5f, 1, 0, 0, 0)});
     list.add(withMaterial(std::move(p), 1, 0, 7));
     test::TraceCapture trace;
     auto node = emitList(list, pools, &cupboard);
@@ -181,23 +181,26 @@ TEST(EmitList, SeveralPolygonsGroupUnderANode4AndShareCornersAndNames) {
     EXPECT_EQ(pools.vertices.Count(), 7);
     EXPECT_EQ(pools.strings.count(), 2);
 
-    const std::string stoneA = "[0x81F]: col 0xFF007FFF,   3 vertices\n"
-                               "[   0]: vtx:      0, tx,ty: (0.00, 0.00)\n"
-                               "[   1]: vtx:      1, tx,ty: (0.00, 0.00)\n"
-                               "[   2]: vtx:      2, tx,ty: (0.00, 0.00)\n\n";
-    const std::string stoneB = "[0x81F]: col 0xFF007FFF,   3 vertices\n"
-                               "[   0]: vtx:      1, tx,ty: (0.00, 0.00)\n"
-                               "[   1]: vtx:      3, tx,ty: (0.00, 0.00)\n"
-                               "[   2]: vtx:      2, tx,ty: (0.00, 0.00)\n\n";
-    const std::string bare = "[0x81F]: col 0xFFFF7FBF,   3 vertices\n"
-                             "[   0]: vtx:      4, tx,ty: (0.00, 0.00)\n"
-                             "[   1]: vtx:      5, tx,ty: (0.00, 0.00)\n"
-                             "[   2]: vtx:      6, tx,ty: (0.00, 0.00)\n\n";
-    EXPECT_EQ(trace.out(), "PolyList::CreateBZM.  Number of polys:    3\n"
-                           "[0x  5]: string id:    0, 'stone', class :   7\n" +
-                               stoneA + "N*!F: \n" + stoneA +
-                               "[0x  5]: string id:    0, 'stone', class :   7\n" + stoneB + "N*!F: \n" + stoneB +
-                               "[0x  5]: string id:    6, '0', class :   2\n" + bare + "N*!F: \n" + bare);
+    const std::string stoneA =
+        "[0x81F]: col 0xFF007FFF,   3 vertices\n"
+        "[   0]: vtx:      0, tx,ty: (0.00, 0.00)\n"
+        "[   1]: vtx:      1, tx,ty: (0.00, 0.00)\n"
+        "[   2]: vtx:      2, tx,ty: (0.00, 0.00)\n\n";
+    const std::string stoneB =
+        "[0x81F]: col 0xFF007FFF,   3 vertices\n"
+        "[   0]: vtx:      1, tx,ty: (0.00, 0.00)\n"
+        "[   1]: vtx:      3, tx,ty: (0.00, 0.00)\n"
+        "[   2]: vtx:      2, tx,ty: (0.00, 0.00)\n\n";
+    const std::string bare =
+        "[0x81F]: col 0xFFFF7FBF,   3 vertices\n"
+        "[   0]: vtx:      4, tx,ty: (0.00, 0.00)\n"
+        "[   1]: vtx:      5, tx,ty: (0.00, 0.00)\n"
+        "[   2]: vtx:      6, tx,ty: (0.00, 0.00)\n\n";
+    EXPECT_EQ(trace.out(),
+              "PolyList::CreateBZM.  Number of polys:    3\n"
+              "[0x  5]: string id:    0, 'stone', class :   7\n" +
+                  stoneA + "N*!F: \n" + stoneA + "[0x  5]: string id:    0, 'stone', class :   7\n" + stoneB +
+                  "N*!F: \n" + stoneB + "[0x  5]: string id:    6, '0', class :   2\n" + bare + "N*!F: \n" + bare);
 }
 
 // A group longer than one batch of formatted runs, with the material changing along it: the dump
@@ -276,8 +279,8 @@ TEST(EmitList, ColourPacksRedLowestAndClampsEachChannel) {
         float r, g, b;
         uint32_t colour;
     } cases[] = {
-        {1, 0.5f, 0, 0xFF007FFF},         {0.2f, 0.4f, 0.6f, 0xFF996633}, {0.1f, 0.999f, 0.5f, 0xFF7FFE19},
-        {0, 0, 0, 0xFF000000},            {2, -0.5f, 1.5f, 0xFFFF00FF},   {nan, 1, -inf, 0xFF00FF00},
+        {1, 0.5f, 0, 0xFF007FFF}, {0.2f, 0.4f, 0.6f, 0xFF996633}, {0.1f, 0.999f, 0.5f, 0xFF7FFE19},
+        {0, 0, 0, 0xFF000000},    {2, -0.5f, 1.5f, 0xFFFF00FF},   {nan, 1, -inf, 0xFF00FF00},
         {inf, 0, 0, 0xFF0000FF},
     };
     for (const auto& k : cases) {
@@ -339,7 +342,7 @@ TEST(EmitList, MaterialsMetAgainKeepTheirOwnLook) {
         int id;
         uint32_t colour;
     } pairs[] = {
-        {0, "marble", 0, 0xFFFFFFFF}, {1, "chalk", 7, 0xFF0000FF}, {3, "slate", 13, 0xFFFF0000},
+        {0, "marble", 0, 0xFFFFFFFF}, {1, "chalk", 7, 0xFF0000FF},  {3, "slate", 13, 0xFFFF0000},
         {0, "marble", 0, 0xFFFFFFFF}, {3, "slate", 13, 0xFFFF0000}, {1, "chalk", 7, 0xFF0000FF},
     };
     Pools pools;

@@ -102,7 +102,7 @@ TEST(BzmLayout, RootOffsetComesFromThePlanAndTheTreeMustKeepToIt) {
     EXPECT_EQ(WriteBzm(sink, &vertices, &planes, &strings, &root, nullptr, 8), 76);
     const std::vector<uint32_t> words = wordsOf(sink.bytes);
     ASSERT_EQ(words.size(), 19u);
-    EXPECT_EQ(words[2], 64u);                                             // the size word
+    EXPECT_EQ(words[2], 64u);                                          // the size word
     EXPECT_EQ(std::vector<uint32_t>(words.begin() + 13, words.end()),  // PRIM: header, root word, the group
               (std::vector<uint32_t>{0x5052494D, 0, 12, 4, 4, 0}));
 

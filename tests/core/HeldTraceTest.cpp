@@ -295,11 +295,8 @@ TEST(HeldTrace, SpillDirectoryIsTheFolderOfARegularTraceOnly) {
         std::string trace, expected;
     };
     const Case cases[] = {
-        {folder + "/trace.txt", folder},
-        {folder + "/pipe", ""},
-        {folder + "/sub", ""},
-        {folder + "/missing.txt", ""},
-        {"/dev/null", ""},
+        {folder + "/trace.txt", folder}, {folder + "/pipe", ""}, {folder + "/sub", ""},
+        {folder + "/missing.txt", ""},   {"/dev/null", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(TraceStore::spillDirectoryFor(c.trace), c.expected) << c.trace;
     // A relative path without a folder is in the working directory.

@@ -41,14 +41,14 @@ TEST(ParallelForWork, CutsByTheWorkOfTheWholeLoop) {
     };
     constexpr size_t kLimit = kSerialLoopWork;
     std::vector<Case> cases = {
-        {kLimit, 1, false},                    // at the limit
-        {(kLimit + 110) / 111, 111, false},    // at or just above it
-        {1, kLimit + kLoopTaskWork, false},    // one item over the limit still goes to the pool
-        {0, 7, true},                          // no call at all
+        {kLimit, 1, false},                  // at the limit
+        {(kLimit + 110) / 111, 111, false},  // at or just above it
+        {1, kLimit + kLoopTaskWork, false},  // one item over the limit still goes to the pool
+        {0, 7, true},                        // no call at all
     };
     if (kLimit > 1) {
-        cases.push_back({kLimit - 1, 1, true});          // just below the limit
-        cases.push_back({(kLimit - 1) / 111, 111, true}); // below it
+        cases.push_back({kLimit - 1, 1, true});            // just below the limit
+        cases.push_back({(kLimit - 1) / 111, 111, true});  // below it
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " items of " << c.itemWork);

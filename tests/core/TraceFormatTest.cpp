@@ -72,20 +72,19 @@ private:
 TEST(TraceFormatFixed, TrickyValuesMatchPrintfAtEveryWidth) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const float values[] = {
-        0.0f, -0.0f, 1.0f, -1.0f, 0.1f, 0.2f, 0.3f, 1.0f / 3, -2.0f / 3,
-        // exact ties of three, five and six decimals: odd multiples of 1/16, 1/64 and 1/128
-        0.0625f, 0.1875f, -0.0625f, 1.0625f, 2.5625f, 0.015625f, 0.046875f, 0.0078125f, 0.0234375f, -0.0078125f,
-        0.5f, 1.5f, 2.5f, -0.5f,
-        // just below and above the ties, and carries through every digit
-        0.0005f, 0.00049999f, 0.00050001f, 0.0000005f, -0.0001f, -0.0004999f, -0.0005f, 9.9995f, 99.9995f,
-        999.9999f, 9999.9995f, 0.9999995f, 0.999999f, 99999.99f, 123456.789f, -987654.321f,
-        std::nextafter(1.0f, 0.0f), std::nextafter(1.0f, 2.0f),
-        // denormals and the extremes of the range
-        std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min(), FLT_MIN, -FLT_MIN,
-        std::nextafter(FLT_MIN, 0.0f), FLT_MAX, -FLT_MAX, 3.4e38f, 1e10f, -1e10f, 16777216.0f, 4294967296.0f,
-        9.007199e12f, 9.0072e12f, 9.007e15f, 1.8446744e19f, 1.8446746e19f,
-        nan, -nan, inf, -inf};
+    const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.1f, 0.2f, 0.3f, 1.0f / 3, -2.0f / 3,
+                            // exact ties of three, five and six decimals: odd multiples of 1/16, 1/64 and 1/128
+                            0.0625f, 0.1875f, -0.0625f, 1.0625f, 2.5625f, 0.015625f, 0.046875f, 0.0078125f, 0.0234375f,
+                            -0.0078125f, 0.5f, 1.5f, 2.5f, -0.5f,
+                            // just below and above the ties, and carries through every digit
+                            0.0005f, 0.00049999f, 0.00050001f, 0.0000005f, -0.0001f, -0.0004999f, -0.0005f, 9.9995f,
+                            99.9995f, 999.9999f, 9999.9995f, 0.9999995f, 0.999999f, 99999.99f, 123456.789f,
+                            -987654.321f, std::nextafter(1.0f, 0.0f), std::nextafter(1.0f, 2.0f),
+                            // denormals and the extremes of the range
+                            std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min(),
+                            FLT_MIN, -FLT_MIN, std::nextafter(FLT_MIN, 0.0f), FLT_MAX, -FLT_MAX, 3.4e38f, 1e10f, -1e10f,
+                            16777216.0f, 4294967296.0f, 9.007199e12f, 9.0072e12f, 9.007e15f, 1.8446744e19f,
+                            1.8446746e19f, nan, -nan, inf, -inf};
     for (float f : values)
         for (int precision : kPrecisions)
             for (int width = 0; width < kWidths; ++width)
@@ -102,13 +101,24 @@ TEST(TraceFormatFixed, FloatsAroundTheLargestScaledIntegerMatchPrintf) {
         for (int i = 0; i < 9; ++i, f = std::nextafter(f, FLT_MAX))
             for (int sign : {1, -1})
                 for (int p : kPrecisions)
-                    EXPECT_EQ(ourFixed(sign * f, 11, p), printfFixed(sign * f, 11, p)) << sign * f << " %11." << p << "f";
+                    EXPECT_EQ(ourFixed(sign * f, 11, p), printfFixed(sign * f, 11, p))
+                        << sign * f << " %11." << p << "f";
     }
 }
 
 TEST(TraceFormatFixed, DoublesThatAreNotFloatsStillMatchPrintf) {
-    const double values[] = {0.1, -0.1, 0.0005, 1e300, -1e300, DBL_MAX, DBL_MIN, 1e-310, 0.125000000001,
-                             9007199254740993.0, 1.0 + DBL_EPSILON, 123456789.123456789};
+    const double values[] = {0.1,
+                             -0.1,
+                             0.0005,
+                             1e300,
+                             -1e300,
+                             DBL_MAX,
+                             DBL_MIN,
+                             1e-310,
+                             0.125000000001,
+                             9007199254740993.0,
+                             1.0 + DBL_EPSILON,
+                             123456789.123456789};
     for (double v : values)
         for (int precision : {0, 3, 6, 9})
             for (int width : {0, 8, 11, kMaxTraceWidth})
@@ -149,8 +159,8 @@ TEST(TraceFormatFixed, EveryOtherPrecisionAndTheWidestFieldsMatchPrintf) {
 
 TEST(TraceFormatFixed, EveryFloatInNarrowRangesMatchesPrintf) {
     Sweep sweep;
-    sweep.allFloatsBetween(0.00049f, 0.00051f);    // three-decimal rounding edge
-    sweep.allFloatsBetween(-0.00049f, -0.00051f);  // negative floats order their bits by magnitude
+    sweep.allFloatsBetween(0.00049f, 0.00051f);                       // three-decimal rounding edge
+    sweep.allFloatsBetween(-0.00049f, -0.00051f);                     // negative floats order their bits by magnitude
     sweep.allFloatsBetween(0.0f, std::bit_cast<float>(0x00040000u));  // smallest denormals
     sweep.allFloatsBetween(9.999f, 10.001f);
     sweep.allFloatsBetween(999.99f, 1000.01f);
@@ -180,9 +190,8 @@ TEST(TraceFormatInt, MatchesPrintfForEdgesAndRandomValues) {
         char got[kMaxFieldBytes];
         EXPECT_EQ(std::string(got, formatInt(got, v, width)), expected) << v << " %" << width << "d";
     };
-    const int32_t edges[] = {0,     1,      -1,      9,       10,      -9,      -10,     99,
-                             100,   999,    1000,    -99999,  -100000, 999999,  1000000, 123456789,
-                             INT32_MAX, INT32_MIN, INT32_MIN + 1};
+    const int32_t edges[] = {0,    1,      -1,      9,      10,      -9,        -10,       99,        100,          999,
+                             1000, -99999, -100000, 999999, 1000000, 123456789, INT32_MAX, INT32_MIN, INT32_MIN + 1};
     for (int32_t v : edges)
         for (int width = 0; width < kWidths; ++width) expectSame(v, width);
 
@@ -199,7 +208,7 @@ TEST(TraceFormatInt, EveryValueAroundTheShortcutsMatchesPrintf) {
         int32_t value;
         int width;
         const char* text;
-    } cases[] = {{0, 0, "0"}, {0, 3, "  0"}, {7, 1, "7"}, {7, 2, " 7"}, {12, 3, " 12"}, {12, 1, "12"},
+    } cases[] = {{0, 0, "0"},     {0, 3, "  0"},   {7, 1, "7"},       {7, 2, " 7"},   {12, 3, " 12"}, {12, 1, "12"},
                  {999, 2, "999"}, {999, 3, "999"}, {1000, 3, "1000"}, {5, 4, "   5"}, {-5, 3, " -5"}};
     for (const auto& c : cases) {
         char got[kMaxFieldBytes];
@@ -210,9 +219,9 @@ TEST(TraceFormatInt, EveryValueAroundTheShortcutsMatchesPrintf) {
         int32_t value;
         int width;
         const char* text;
-    } wider[] = {{0, 5, "    0"}, {42, 4, "  42"}, {999, 5, "  999"}, {1000, 5, " 1000"}, {1000, 4, "1000"},
-                 {9999, 5, " 9999"}, {10000, 3, "10000"}, {10009, 5, "10009"}, {99999, 0, "99999"},
-                 {100000, 5, "100000"}, {4050, 3, "4050"}, {70305, 5, "70305"}};
+    } wider[] = {{0, 5, "    0"},     {42, 4, "  42"},       {999, 5, "  999"},   {1000, 5, " 1000"},
+                 {1000, 4, "1000"},   {9999, 5, " 9999"},    {10000, 3, "10000"}, {10009, 5, "10009"},
+                 {99999, 0, "99999"}, {100000, 5, "100000"}, {4050, 3, "4050"},   {70305, 5, "70305"}};
     for (const auto& c : wider) {
         char got[kMaxFieldBytes];
         EXPECT_EQ(std::string(got, formatInt(got, c.value, c.width)), c.text) << c.value << " %" << c.width << "d";
@@ -247,14 +256,25 @@ TEST(TraceLine, CornerDumpLineMatchesPrintfOfTheWholeFormat) {
                                  std::numeric_limits<float>::quiet_NaN(), -1.0f, 0.0078125f}};
     for (const auto& c : corners) {
         char expected[1024];
-        std::snprintf(expected, sizeof expected,
-                      "    (%8.3f, %8.3f, %8.3f) tx(%8.5f, %8.5f), (%8.6f, %8.6f, %8.6f)\n", c[0], c[1], c[2], c[3],
-                      c[4], c[5], c[6], c[7]);
+        std::snprintf(expected, sizeof expected, "    (%8.3f, %8.3f, %8.3f) tx(%8.5f, %8.5f), (%8.6f, %8.6f, %8.6f)\n",
+                      c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
         TraceLine line;
-        line.appendText("    (").appendFixed(c[0], 8, 3).appendText(", ").appendFixed(c[1], 8, 3)
-            .appendText(", ").appendFixed(c[2], 8, 3).appendText(") tx(").appendFixed(c[3], 8, 5)
-            .appendText(", ").appendFixed(c[4], 8, 5).appendText("), (").appendFixed(c[5], 8, 6)
-            .appendText(", ").appendFixed(c[6], 8, 6).appendText(", ").appendFixed(c[7], 8, 6)
+        line.appendText("    (")
+            .appendFixed(c[0], 8, 3)
+            .appendText(", ")
+            .appendFixed(c[1], 8, 3)
+            .appendText(", ")
+            .appendFixed(c[2], 8, 3)
+            .appendText(") tx(")
+            .appendFixed(c[3], 8, 5)
+            .appendText(", ")
+            .appendFixed(c[4], 8, 5)
+            .appendText("), (")
+            .appendFixed(c[5], 8, 6)
+            .appendText(", ")
+            .appendFixed(c[6], 8, 6)
+            .appendText(", ")
+            .appendFixed(c[7], 8, 6)
             .appendText(")\n");
         EXPECT_EQ(line.view(), expected);
     }
@@ -269,8 +289,13 @@ TEST(TraceLine, LongLinesKeepEveryByteAndWriteEmptiesTheLine) {
         char field[128];
         std::snprintf(field, sizeof field, "[%5d] %11.3f %f|", i, v, v);
         expected += field;
-        line.appendText("[").appendInt(i, 5).appendText("] ").appendFixed(v, 11, 3).appendText(" ")
-            .appendFixed(v, 0, 6).appendText("|");
+        line.appendText("[")
+            .appendInt(i, 5)
+            .appendText("] ")
+            .appendFixed(v, 11, 3)
+            .appendText(" ")
+            .appendFixed(v, 0, 6)
+            .appendText("|");
         ASSERT_EQ(line.view(), expected) << "after field " << i;
     }
     const std::string tail(3000, 'x');

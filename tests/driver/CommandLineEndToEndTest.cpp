@@ -51,14 +51,14 @@ enum class Log { Absent, Empty, FullTrace };
 
 struct Case {
     const char* name;
-    const char* args[3];   // up to the first null
-    const char* directory; // made in the working directory before the run, or null
+    const char* args[3];    // up to the first null
+    const char* directory;  // made in the working directory before the run, or null
     int status;
-    bool fullRunFirst;     // standard output starts with the dumps of the whole conversion
-    const char* message;   // the rest of standard output
-    const char* err;       // standard error
+    bool fullRunFirst;    // standard output starts with the dumps of the whole conversion
+    const char* message;  // the rest of standard output
+    const char* err;      // standard error
     Log log;
-    const char* output;    // file the run must (status 0) or must not have made, or null
+    const char* output;  // file the run must (status 0) or must not have made, or null
 };
 
 constexpr const char* kUsage = "usage: ase2bzm INPUT.ase OUTPUT.bzm\n";
@@ -67,20 +67,60 @@ constexpr Case kCases[] = {
     {"NoArguments", {}, nullptr, 1, false, "", kUsage, Log::Absent, nullptr},
     {"OnlyTheInput", {"scene.ase"}, nullptr, 1, false, "", kUsage, Log::Absent, nullptr},
     // A third path would otherwise be dropped while the second, perhaps a scene, is written over.
-    {"ThreePaths", {"scene.ase", "other.ase", "out.bzm"}, nullptr, 1, false, "",
-     "ase2bzm: 3 paths given; a run takes an input and an output, and -o DIR takes many inputs (see ase2bzm --help)\n", Log::Absent, "out.bzm"},
-    {"LogCannotBeOpened", {"scene.ase", "out.bzm"}, "zorvexout.txt", 255, false,
-     "could not open output file 'zorvexout.txt'\n", "ase2bzm: cannot create 'zorvexout.txt': Is a directory\n",
-     Log::Absent, "out.bzm"},
-    {"MissingInput", {"missing.ase", "out.bzm"}, nullptr, 254, false, "Error opening file: 'missing.ase'\n",
-     "ase2bzm: cannot read 'missing.ase': No such file or directory\n", Log::Empty, "out.bzm"},
-    {"DirectoryAsInput", {"scenes", "out.bzm"}, "scenes", 254, false, "Error opening file: 'scenes'\n",
-     "ase2bzm: cannot read 'scenes': Is a directory\n", Log::Empty, "out.bzm"},
-    {"OutputCannotBeOpened", {"scene.ase", "no-such-dir/out.bzm"}, nullptr, 253, true,
+    {"ThreePaths",
+     {"scene.ase", "other.ase", "out.bzm"},
+     nullptr,
+     1,
+     false,
+     "",
+     "ase2bzm: 3 paths given; a run takes an input and an output, and -o DIR takes many inputs (see ase2bzm --help)\n",
+     Log::Absent,
+     "out.bzm"},
+    {"LogCannotBeOpened",
+     {"scene.ase", "out.bzm"},
+     "zorvexout.txt",
+     255,
+     false,
+     "could not open output file 'zorvexout.txt'\n",
+     "ase2bzm: cannot create 'zorvexout.txt': Is a directory\n",
+     Log::Absent,
+     "out.bzm"},
+    {"MissingInput",
+     {"missing.ase", "out.bzm"},
+     nullptr,
+     254,
+     false,
+     "Error opening file: 'missing.ase'\n",
+     "ase2bzm: cannot read 'missing.ase': No such file or directory\n",
+     Log::Empty,
+     "out.bzm"},
+    {"DirectoryAsInput",
+     {"scenes", "out.bzm"},
+     "scenes",
+     254,
+     false,
+     "Error opening file: 'scenes'\n",
+     "ase2bzm: cannot read 'scenes': Is a directory\n",
+     Log::Empty,
+     "out.bzm"},
+    {"OutputCannotBeOpened",
+     {"scene.ase", "no-such-dir/out.bzm"},
+     nullptr,
+     253,
+     true,
      "Error when opening 'no-such-dir/out.bzm' for output.",
-     "ase2bzm: cannot create 'no-such-dir/out.bzm': No such file or directory\n", Log::FullTrace, nullptr},
-    {"OutputCannotBeWritten", {"scene.ase", "/dev/full"}, nullptr, 253, true, "Error when writing '/dev/full'.\n",
-     "ase2bzm: cannot write '/dev/full': No space left on device\n", Log::FullTrace, nullptr},
+     "ase2bzm: cannot create 'no-such-dir/out.bzm': No such file or directory\n",
+     Log::FullTrace,
+     nullptr},
+    {"OutputCannotBeWritten",
+     {"scene.ase", "/dev/full"},
+     nullptr,
+     253,
+     true,
+     "Error when writing '/dev/full'.\n",
+     "ase2bzm: cannot write '/dev/full': No space left on device\n",
+     Log::FullTrace,
+     nullptr},
 };
 
 void expectRun(const Case& c) {
@@ -95,16 +135,12 @@ void expectRun(const Case& c) {
     EXPECT_EQ(r.out, (c.fullRunFirst ? kTriangleStdout : std::string()) + c.message);
     EXPECT_EQ(r.err, c.err);
     switch (c.log) {
-        case Log::Absent:
-            EXPECT_FALSE(fs::is_regular_file(ws.log()));
-            break;
+        case Log::Absent: EXPECT_FALSE(fs::is_regular_file(ws.log())); break;
         case Log::Empty:
             ASSERT_TRUE(fs::is_regular_file(ws.log()));
             EXPECT_EQ(fs::file_size(ws.log()), 0u);
             break;
-        case Log::FullTrace:
-            EXPECT_EQ(readFile(ws.log()), kUnitTriangleLog);
-            break;
+        case Log::FullTrace: EXPECT_EQ(readFile(ws.log()), kUnitTriangleLog); break;
     }
     if (c.output == nullptr) return;
     if (c.status == 0)

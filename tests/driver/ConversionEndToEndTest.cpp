@@ -167,15 +167,15 @@ TEST(ConversionEndToEnd, CollisionVolumesFollowTheTreeAndShareEqualPlanes) {
     w.i(kTagSTRN).i(0).i(17).raw(std::string("brick\0collision\0\x7F   ", 20));
     w.i(kTagPRIM).i(0).i(84 + 4 + 116);
     w.i(76);
-    brickTriangle81F(w, 0, 1, 2);                // 4
-    w.i(5).i(4).i(5).i(0).i(3);                  // 56
-    w.i(6).i(0).i(56);                           // 76: end of the main tree, T = 84
-    w.i(16).i(1).i(7).i(6).i(0).i(88);           // 88, 100
-    w.i(16).i(1).i(8).i(6).i(1).i(112);          // 112, 124
-    w.i(4).i(2).i(100).i(124);                   // 136: first volume
-    w.i(16).i(1).i(9).i(6).i(1).i(152);          // 152, 164
-    w.i(4).i(1).i(164);                          // 176: second volume
-    w.i(4).i(2).i(136).i(176);                   // 188: collision root
+    brickTriangle81F(w, 0, 1, 2);        // 4
+    w.i(5).i(4).i(5).i(0).i(3);          // 56
+    w.i(6).i(0).i(56);                   // 76: end of the main tree, T = 84
+    w.i(16).i(1).i(7).i(6).i(0).i(88);   // 88, 100
+    w.i(16).i(1).i(8).i(6).i(1).i(112);  // 112, 124
+    w.i(4).i(2).i(100).i(124);           // 136: first volume
+    w.i(16).i(1).i(9).i(6).i(1).i(152);  // 152, 164
+    w.i(4).i(1).i(164);                  // 176: second volume
+    w.i(4).i(2).i(136).i(176);           // 188: collision root
     w.i(kTagHAND).i(0).i(8).i(6).i(188);
     ASSERT_EQ(w.size(), 384u);
     EXPECT_TRUE(sameBytes(c.bzm, w));
@@ -219,20 +219,20 @@ TEST(ConversionEndToEnd, LineCrossingAPlaneNodeAddsOnlyTheCrossingThatReachesACh
     Words w;
     w.i(kTagBZM4).i(1).i(412);
     w.i(kTagXYZS).i(0).i(9 * 16);
-    w.vertex(0, 0, 1).vertex(1, 0, 1).vertex(0, 1, 1);     // the front child's triangle is converted first
-    w.vertex(0, 0, 0).vertex(1, 0, 0).vertex(0, 1, 0);     // then the root's own
-    w.vertex(0.25f, 0.25f, 3).vertex(0.25f, 0.25f, -1);    // line ends
-    w.vertex(0.25f, 0.25f, 0);                              // crossing with z = 0
+    w.vertex(0, 0, 1).vertex(1, 0, 1).vertex(0, 1, 1);   // the front child's triangle is converted first
+    w.vertex(0, 0, 0).vertex(1, 0, 0).vertex(0, 1, 0);   // then the root's own
+    w.vertex(0.25f, 0.25f, 3).vertex(0.25f, 0.25f, -1);  // line ends
+    w.vertex(0.25f, 0.25f, 0);                           // crossing with z = 0
     w.i(kTagPLAN).i(0).i(32).plane(0, 0, 1, -1).plane(0, 0, 1, -0.0f);
     w.i(kTagSTRN).i(0).i(7).raw(std::string("brick\0\x7F ", 8));
     w.i(kTagPRIM).i(0).i(180);
     w.i(160);
-    brickTriangle81F(w, 0, 1, 2);      // 4
-    w.i(5).i(4).i(5).i(0).i(3);        // 56
-    w.i(6).i(0).i(56);                 // 76
-    brickTriangle81F(w, 3, 4, 5);      // 88
-    w.i(5).i(88).i(5).i(0).i(3);       // 140
-    w.i(9).i(1).i(76).i(140).i(-1);    // 160: root, no back child
+    brickTriangle81F(w, 0, 1, 2);    // 4
+    w.i(5).i(4).i(5).i(0).i(3);      // 56
+    w.i(6).i(0).i(56);               // 76
+    brickTriangle81F(w, 3, 4, 5);    // 88
+    w.i(5).i(88).i(5).i(0).i(3);     // 140
+    w.i(9).i(1).i(76).i(140).i(-1);  // 160: root, no back child
     ASSERT_EQ(w.size(), 424u);
     EXPECT_TRUE(sameBytes(c.bzm, w));
     EXPECT_EQ(c.run.out,
@@ -300,26 +300,26 @@ TEST(ConversionEndToEnd, DegenerateSplitterGivesNodeBsWithTheirSplitterAppendedE
     w.i(kTagSTRN).i(0).i(7).raw(std::string("brick\0\x7F ", 8));
     w.i(kTagPRIM).i(0).i(280);
     w.i(264);
-    brickTriangle81F(w, 0, 1, 2);        // 4
-    w.i(5).i(4).i(5).i(0).i(3);          // 56
-    brickTriangle81F(w, 3, 4, 5);        // 76
-    w.i(5).i(76).i(5).i(0).i(3);         // 128
-    w.i(4).i(2).i(56).i(128);            // 148: the leftover list
-    w.i(11).i(0).i(148).i(-1);           // 164: front NodeB, plane entry 0
-    brickTriangle81F(w, 6, 7, 8);        // 180
-    w.i(5).i(180).i(5).i(0).i(3);        // 232
-    w.i(6).i(1).i(232);                  // 252
-    w.i(11).i(2).i(164).i(252);          // 264: root NodeB, plane entry 2
+    brickTriangle81F(w, 0, 1, 2);  // 4
+    w.i(5).i(4).i(5).i(0).i(3);    // 56
+    brickTriangle81F(w, 3, 4, 5);  // 76
+    w.i(5).i(76).i(5).i(0).i(3);   // 128
+    w.i(4).i(2).i(56).i(128);      // 148: the leftover list
+    w.i(11).i(0).i(148).i(-1);     // 164: front NodeB, plane entry 0
+    brickTriangle81F(w, 6, 7, 8);  // 180
+    w.i(5).i(180).i(5).i(0).i(3);  // 232
+    w.i(6).i(1).i(232);            // 252
+    w.i(11).i(2).i(164).i(252);    // 264: root NodeB, plane entry 2
     ASSERT_EQ(w.size(), 588u);
     EXPECT_TRUE(sameBytes(c.bzm, w));
 
     const std::string pair0 = node5Dump(0, "brick", 3) + node81FDump(0xFF007FFF, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
     const std::string pair1 = node5Dump(0, "brick", 3) + node81FDump(0xFF007FFF, {{3, 0, 0}, {4, 0, 0}, {5, 0, 0}});
-    EXPECT_EQ(c.run.out, "...end PolyList creation \n@@ type B\n@@ type B\n"
-                         "PolyList::CreateBZM.  Number of polys:    2\n" +
-                             pair0 + "N*!F: \n" + node81FDump(0xFF007FFF, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}) + pair1 +
-                             "N*!F: \n" + node81FDump(0xFF007FFF, {{3, 0, 0}, {4, 0, 0}, {5, 0, 0}}) +
-                             "@@ type 6\n" + brickPolyDump(6, 7, 8));
+    EXPECT_EQ(c.run.out,
+              "...end PolyList creation \n@@ type B\n@@ type B\n"
+              "PolyList::CreateBZM.  Number of polys:    2\n" +
+                  pair0 + "N*!F: \n" + node81FDump(0xFF007FFF, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}) + pair1 + "N*!F: \n" +
+                  node81FDump(0xFF007FFF, {{3, 0, 0}, {4, 0, 0}, {5, 0, 0}}) + "@@ type 6\n" + brickPolyDump(6, 7, 8));
     EXPECT_EQ(c.run.err, "");
     EXPECT_EQ(decisionLines(c.log),
               (std::vector<std::string>{
@@ -406,11 +406,11 @@ TEST(ConversionEndToEnd, CoplanarPolygonsShareOneListUnderANode4) {
     w.i(164);
     // (0, 0, 255) packs as 0xFFFF0000; (0.2, 0.4, 0.6) as red 51, green 102, blue 153.
     w.i(0x81F).i(0).i(0xFFFF0000).i(3).f(0).f(0.75f).f(1).f(0.75f).f(1).f(0.25f).i(0).i(1).i(2);  // 4
-    w.i(5).i(4).i(5).i(0).i(7);                                                                     // 56
+    w.i(5).i(4).i(5).i(0).i(7);                                                                   // 56
     w.i(0x81F).i(0).i(0xFF996633).i(3).f(0).f(0.75f).f(1).f(0.25f).f(0).f(0.25f).i(0).i(2).i(3);  // 76
-    w.i(5).i(76).i(5).i(6).i(7);                                                                    // 128
-    w.i(4).i(2).i(56).i(128);                                                                       // 148
-    w.i(6).i(0).i(148);                                                                             // 164
+    w.i(5).i(76).i(5).i(6).i(7);                                                                  // 128
+    w.i(4).i(2).i(56).i(128);                                                                     // 148
+    w.i(6).i(0).i(148);                                                                           // 164
     ASSERT_EQ(w.size(), 328u);
     EXPECT_TRUE(sameBytes(c.bzm, w));
 
@@ -443,10 +443,10 @@ TEST(ConversionEndToEnd, CollisionVolumesWithoutMeshesAreWrittenBehindAnEmptyTre
     w.i(kTagSTRN).i(0).i(11).raw(std::string("collision\0\x7F ", 12));
     w.i(kTagPRIM).i(0).i(0 + 4 + 48);
     w.i(-1);
-    w.i(16).i(1).i(42);       // 4
-    w.i(6).i(0).i(4);         // 16
-    w.i(4).i(1).i(16);        // 28
-    w.i(4).i(1).i(28);        // 40
+    w.i(16).i(1).i(42);  // 4
+    w.i(6).i(0).i(4);    // 16
+    w.i(4).i(1).i(16);   // 28
+    w.i(4).i(1).i(28);   // 40
     w.i(kTagHAND).i(0).i(8).i(0).i(40);
     ASSERT_EQ(w.size(), 160u);
     EXPECT_TRUE(sameBytes(c.bzm, w));

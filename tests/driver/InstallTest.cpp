@@ -10,9 +10,8 @@ namespace {
 
 TEST(Install, PrefixGetsBothToolsAndManualPagesAndTheConverterRuns) {
     test::ScratchDir prefix;
-    const RunResult install =
-        test::runProgram({ASE2BZM_CMAKE, "--install", ASE2BZM_BUILD_DIR, "--prefix", prefix.path().string()},
-                         prefix.path());
+    const RunResult install = test::runProgram(
+        {ASE2BZM_CMAKE, "--install", ASE2BZM_BUILD_DIR, "--prefix", prefix.path().string()}, prefix.path());
     ASSERT_EQ(install.status, 0) << install.out << install.err;
     const fs::path bin = prefix.path() / "bin";
     for (const fs::path& file : {bin / "ase2bzm", bin / "bzmdump", prefix.path() / "share/man/man1/ase2bzm.1",

@@ -112,14 +112,15 @@ INSTANTIATE_TEST_SUITE_P(
                                    "*MESH_SMOOTHING 1 *MESH_MTLID 0\n}\n"),
                     "ase2bzm: warning: 1 face left out: a plane too large for single precision\n"},
         // Between two wall faces, sharing two corners with them; the walls declare the face and the vertex.
-        LeftOutCase{"InfiniteCornerAmongTheWalls",
-                    insertedBefore(insertedBefore(replaced(replaced(boxRoom(), "*MESH_NUMFACES 10", "*MESH_NUMFACES 11"),
-                                                           "*MESH_NUMVERTEX 8", "*MESH_NUMVERTEX 9"),
-                                                  kWallFace5,
-                                                  "\t\t\t*MESH_FACE    10:    A:    3 B:    8 C:    6 AB:    1 BC:  "
-                                                  "  1 CA:    0\t *MESH_SMOOTHING 3 \t*MESH_MTLID 0\n"),
-                                   kAfterWallVertex7, "\t\t\t*MESH_VERTEX    8\t1e999\t4.0000\t0.0000\n"),
-                    "ase2bzm: warning: 1 face left out: a coordinate that is not a finite number\n"},
+        LeftOutCase{
+            "InfiniteCornerAmongTheWalls",
+            insertedBefore(insertedBefore(replaced(replaced(boxRoom(), "*MESH_NUMFACES 10", "*MESH_NUMFACES 11"),
+                                                   "*MESH_NUMVERTEX 8", "*MESH_NUMVERTEX 9"),
+                                          kWallFace5,
+                                          "\t\t\t*MESH_FACE    10:    A:    3 B:    8 C:    6 AB:    1 BC:  "
+                                          "  1 CA:    0\t *MESH_SMOOTHING 3 \t*MESH_MTLID 0\n"),
+                           kAfterWallVertex7, "\t\t\t*MESH_VERTEX    8\t1e999\t4.0000\t0.0000\n"),
+            "ase2bzm: warning: 1 face left out: a coordinate that is not a finite number\n"},
         LeftOutCase{"CornerIndexOutside",
                     insertedBefore(replaced(boxRoom(), "*MESH_NUMFACES 10", "*MESH_NUMFACES 12"), kWallFace5,
                                    "\t\t\t*MESH_FACE    10:    A:    3 B:    8 C:    6 AB:    1 BC:    1 CA:    0\t "
@@ -184,9 +185,9 @@ TEST(LeftOutEndToEnd, DoubtfulInputIsNamedAndConvertedAsEver) {
          "ARSE!\nase2bzm: warning: 'notes.md' holds no ASE scene: the level is empty\n"},
         // The walls' last two face lines without their labels: face 8 reads face 9's line as them.
         {"walls.ase",
-         replaced(replaced(room, "\t *MESH_SMOOTHING 3 \t*MESH_MTLID 0\n\t\t\t*MESH_FACE    9:",
-                           "\n\t\t\t*MESH_FACE    9:"),
-                  "CA:    1\t *MESH_SMOOTHING 3 \t*MESH_MTLID 0\n\t\t}", "CA:    1\n\t\t}"),
+         replaced(
+             replaced(room, "\t *MESH_SMOOTHING 3 \t*MESH_MTLID 0\n\t\t\t*MESH_FACE    9:", "\n\t\t\t*MESH_FACE    9:"),
+             "CA:    1\t *MESH_SMOOTHING 3 \t*MESH_MTLID 0\n\t\t}", "CA:    1\n\t\t}"),
          "ase2bzm: warning: object 2 'walls' declares 10 faces and has 9: its face lines lack *MESH_SMOOTHING or "
          "*MESH_MTLID, and each took the next face for them\n"},
         {"uv.ase", replaced(room, "*MESH_TVERT 1\t2.0000", "*MESH_TVERT 1\t1e999"),

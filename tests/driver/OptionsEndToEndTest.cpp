@@ -73,14 +73,15 @@ TEST(OptionsErrors, OneLineOnStandardErrorStatusOneAndNothingOpened) {
         {{"scene.ase", "-qz", "out.bzm"}, "ase2bzm: unknown option '-z' (see ase2bzm --help)\n"},
         {{"scene.ase", "out.bzm", "--threads", "0"}, "ase2bzm: --threads: ..."},
         {{"scene.ase", "out.bzm", "--threads", "99999999999"}, "ase2bzm: --threads: ..."},
-        {{"-j", "many", "scene.ase", "out.bzm"},
-         "ase2bzm: --threads: 'many' is not a number (see ase2bzm --help)\n"},
+        {{"-j", "many", "scene.ase", "out.bzm"}, "ase2bzm: --threads: 'many' is not a number (see ase2bzm --help)\n"},
         {{"-j1.5", "scene.ase", "out.bzm"}, "ase2bzm: --threads: '1.5' is not a number (see ase2bzm --help)\n"},
         // The paths are counted before anything else is looked at, also when they name one file.
         {{"scene.ase", "scene.ase", "out.bzm"},
-         "ase2bzm: 3 paths given; a run takes an input and an output, and -o DIR takes many inputs (see ase2bzm --help)\n"},
+         "ase2bzm: 3 paths given; a run takes an input and an output, and -o DIR takes many inputs (see ase2bzm "
+         "--help)\n"},
         {{"-q", "scene.ase", "a.ase", "b.ase", "out.bzm"},
-         "ase2bzm: 4 paths given; a run takes an input and an output, and -o DIR takes many inputs (see ase2bzm --help)\n"},
+         "ase2bzm: 4 paths given; a run takes an input and an output, and -o DIR takes many inputs (see ase2bzm "
+         "--help)\n"},
         {{"scene.ase", "out.bzm", "--trace"}, "ase2bzm: --trace: ..."},
         {{"--trace", "t.txt", "--no-trace", "scene.ase", "out.bzm"}, "ase2bzm: --trace excludes --no-trace..."},
         {{"-q", "scene.ase"}, "usage: ase2bzm INPUT.ase OUTPUT.bzm\n"},
@@ -181,8 +182,8 @@ TEST(OptionsQuiet, EmptyStandardOutputButFailuresStillSpeak) {
 }
 
 TEST(OptionsThreads, AnyThreadCountGivesTheSameBytes) {
-    for (const std::vector<std::string>& form : {std::vector<std::string>{"-j", "1"}, {"-j3"}, {"--threads=2"},
-                                                 {"--threads", "16"}}) {
+    for (const std::vector<std::string>& form :
+         {std::vector<std::string>{"-j", "1"}, {"-j3"}, {"--threads=2"}, {"--threads", "16"}}) {
         SCOPED_TRACE(form.front());
         Workspace ws;
         std::vector<std::string> args = form;
@@ -223,10 +224,11 @@ TEST(OptionsSummary, CountsOfAHandWorkedSceneAndTheSizesOfWhatWasWritten) {
     const auto traceBytes = fs::file_size(ws.log());
     ASSERT_GE(traceBytes, 1000u);
     ASSERT_LT(traceBytes, 1000000u);
-    const std::regex line("pair\\.bzm: 2 faces -> 3 polygons \\(1 split\\), 3 BSP nodes \\(0 stalls\\), depth 2; "
-                          "8 vertices, 2 planes, 1 texture; " +
-                          std::to_string(bzmBytes) + " bytes in [0-9]+\\.[0-9]{2} s; trace zorvexout\\.txt " +
-                          std::to_string((traceBytes + 500) / 1000) + " KB\n");
+    const std::regex line(
+        "pair\\.bzm: 2 faces -> 3 polygons \\(1 split\\), 3 BSP nodes \\(0 stalls\\), depth 2; "
+        "8 vertices, 2 planes, 1 texture; " +
+        std::to_string(bzmBytes) + " bytes in [0-9]+\\.[0-9]{2} s; trace zorvexout\\.txt " +
+        std::to_string((traceBytes + 500) / 1000) + " KB\n");
     EXPECT_TRUE(std::regex_match(r.err, line)) << r.err;
 
     // Without a trace the line says so; with --quiet the summary asked for still comes.

@@ -201,18 +201,26 @@ TEST(WriteLimits, FileSizeLimitAndBrokenPipesFailTheFileTheyMeet) {
     } cases[] = {
         // 64 blocks are 32 or 64 KiB, whichever size the shell counts in: less than the level either way; 2048
         // blocks are more than the level and less than its trace.
-        {"ulimit -f 64; exec \"$0\" -q --no-trace soup.ase soup.bzm", 253,
-         "ase2bzm: cannot write 'soup.bzm': File too large\n", false,
+        {"ulimit -f 64; exec \"$0\" -q --no-trace soup.ase soup.bzm",
+         253,
+         "ase2bzm: cannot write 'soup.bzm': File too large\n",
+         false,
          {"soup.ase", "soup.bzm"}},
-        {"ulimit -f 2048; exec \"$0\" -q --trace t.txt soup.ase soup.bzm", 255,
-         "ase2bzm: cannot write 't.txt': File too large\n", false,
+        {"ulimit -f 2048; exec \"$0\" -q --trace t.txt soup.ase soup.bzm",
+         255,
+         "ase2bzm: cannot write 't.txt': File too large\n",
+         false,
          {"soup.ase", "soup.bzm", "t.txt"}},
-        {"\"$0\" --no-trace soup.ase soup.bzm | head -c 100 >/dev/null; exit ${PIPESTATUS[0]}", 252,
-         "ase2bzm: cannot write standard output: Broken pipe\n", true,
+        {"\"$0\" --no-trace soup.ase soup.bzm | head -c 100 >/dev/null; exit ${PIPESTATUS[0]}",
+         252,
+         "ase2bzm: cannot write standard output: Broken pipe\n",
+         true,
          {"soup.ase", "soup.bzm"}},
-        {"\"$0\" -q --no-trace soup.ase /dev/stdout | head -c 100 >/dev/null; exit ${PIPESTATUS[0]}", 253,
+        {"\"$0\" -q --no-trace soup.ase /dev/stdout | head -c 100 >/dev/null; exit ${PIPESTATUS[0]}",
+         253,
          "ase2bzm: cannot write '/dev/stdout': Broken pipe\nase2bzm: cannot write standard output: Broken pipe\n",
-         false, {"soup.ase", "soup.bzm"}},
+         false,
+         {"soup.ase", "soup.bzm"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

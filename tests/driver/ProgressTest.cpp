@@ -25,7 +25,8 @@ TEST(ProgressLine, KeepsWhatFitsInTheColumns) {
     const ProgressView build{"building the tree", 0.5, 1234, 5678, 3.5};
     const std::vector<Case> cases = {
         // 98 characters: everything, in one column less than the terminal has.
-        {build, 99, "ase2bzm: building the tree [###############...............]  50%  1234 nodes  5678 polygons  3.5 s"},
+        {build, 99,
+         "ase2bzm: building the tree [###############...............]  50%  1234 nodes  5678 polygons  3.5 s"},
         {build, 98, "ase2bzm: building the tree [##########..........]  50%  1234 nodes  3.5 s"},
         {build, 74, "ase2bzm: building the tree [##########..........]  50%  1234 nodes  3.5 s"},
         {build, 73, "ase2bzm: building the tree [#####.....]  50%  3.5 s"},
@@ -35,7 +36,8 @@ TEST(ProgressLine, KeepsWhatFitsInTheColumns) {
         {build, 20, "building the tree"},
         {build, 10, "building "},
         {build, 0, ""},
-        {{"building the tree", 0.999, 7, 9, 0.04}, 120,
+        {{"building the tree", 0.999, 7, 9, 0.04},
+         120,
          "ase2bzm: building the tree [#############################.]  99%  7 nodes  9 polygons  0.0 s"},
         {{"writing", -1, 7, 9, 12.0}, 80, "ase2bzm: writing  12.0 s"},
     };
@@ -53,8 +55,8 @@ TEST(Progress, TheBarAndThePhaseNeverGoBack) {
         bool done;
     };
     // Read once a redraw while the tree is built; the last one ends the build.
-    const std::vector<Step> script = {{0, 100, false}, {50, 50, false}, {60, 90, false}, {90, 10, false},
-                                      {100, 0, true}};
+    const std::vector<Step> script = {
+        {0, 100, false}, {50, 50, false}, {60, 90, false}, {90, 10, false}, {100, 0, true}};
     std::atomic<size_t> read{0};
     const auto counts = [&] {
         const Step& step = script[std::min(read.load(), script.size() - 1)];

@@ -40,8 +40,9 @@ std::string parallelTriangles(int n) {
         text += "\t\t*MESH_VERTEX " + std::to_string(3 * i + 2) + "\t" + x + ".0\t0.0\t1.0\n";
     }
     for (int i = 0; i < n; ++i)
-        text += "\t\t*MESH_FACE " + std::to_string(i) + ": A: " + std::to_string(3 * i) + " B: " +
-                std::to_string(3 * i + 1) + " C: " + std::to_string(3 * i + 2) + " AB: 1 BC: 1 CA: 1\t *MESH_SMOOTHING 1 \t*MESH_MTLID 0\n";
+        text += "\t\t*MESH_FACE " + std::to_string(i) + ": A: " + std::to_string(3 * i) +
+                " B: " + std::to_string(3 * i + 1) + " C: " + std::to_string(3 * i + 2) +
+                " AB: 1 BC: 1 CA: 1\t *MESH_SMOOTHING 1 \t*MESH_MTLID 0\n";
     return text + "\t}\n}\n";
 }
 
@@ -125,14 +126,15 @@ TEST(Terminal, LiveProgressAndSummaryOnlyOnAStandardErrorTerminal) {
             ++count;
         return count;
     };
-    EXPECT_TRUE(run.child().waitForTerminal([&](const std::string& shown) { return redraws(shown) >= 3; },
-                                            kWaitSeconds));
+    EXPECT_TRUE(
+        run.child().waitForTerminal([&](const std::string& shown) { return redraws(shown) >= 3; }, kWaitSeconds));
     run.drain();
     ASSERT_EQ(run.child().finish(), 0);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const std::string& shown = run.child().terminal();
 
-    const std::regex redraw("\rase2bzm: [a-z ]+( \\[[#.]+\\] +[0-9]+%  [0-9]+ nodes( +[0-9]+ polygons)?)?  [0-9]+\\.[0-9] s\x1b\\[K");
+    const std::regex redraw(
+        "\rase2bzm: [a-z ]+( \\[[#.]+\\] +[0-9]+%  [0-9]+ nodes( +[0-9]+ polygons)?)?  [0-9]+\\.[0-9] s\x1b\\[K");
     const auto draws = std::distance(std::sregex_iterator(shown.begin(), shown.end(), redraw), std::sregex_iterator());
     EXPECT_GE(draws, 3);
     EXPECT_LE(draws, static_cast<long>(seconds * 10) + 1);
@@ -198,7 +200,8 @@ TEST(Terminal, ProgressFitsTheTerminalAndNeverGoesBack) {
             // The bar's share, by its filled part, and the percentage beside it.
             std::smatch bar;
             if (std::regex_search(line, bar, std::regex("\\[(#*)(\\.*)\\]"))) {
-                const double filled = static_cast<double>(bar[1].length()) / static_cast<double>(bar[1].length() + bar[2].length());
+                const double filled =
+                    static_cast<double>(bar[1].length()) / static_cast<double>(bar[1].length() + bar[2].length());
                 EXPECT_GE(filled, share - 1e-9) << "the bar went back";
                 share = std::max(share, filled);
             }
@@ -209,8 +212,9 @@ TEST(Terminal, ProgressFitsTheTerminalAndNeverGoesBack) {
         }
         // The summary, after the line is erased; the soup is cut into more pieces than it has triangles.
         std::smatch summary;
-        ASSERT_TRUE(std::regex_search(child.terminal(), summary,
-                                      std::regex("\r\x1b\\[Kout\\.bzm: 1500 faces -> [0-9]+ polygons \\(([0-9]+) splits\\)")))
+        ASSERT_TRUE(
+            std::regex_search(child.terminal(), summary,
+                              std::regex("\r\x1b\\[Kout\\.bzm: 1500 faces -> [0-9]+ polygons \\(([0-9]+) splits\\)")))
             << "no summary";
         EXPECT_GT(std::stoi(summary[1]), 1500);
     }
@@ -221,8 +225,11 @@ TEST(Terminal, ProgressFitsTheTerminalAndNeverGoesBack) {
 TEST(Terminal, NoProgressWhenStandardOutputSharesTheTerminal) {
     Workspace ws;
     ws.put("soup.ase", crossingSoup(600));
-    ChildProcess child({{ASE2BZM_EXE, "--no-trace", "-j", "1", "soup.ase", "out.bzm"}, ws.work(),
-                        {Sink::Terminal, ""}, {Sink::Terminal, ""}, -1});
+    ChildProcess child({{ASE2BZM_EXE, "--no-trace", "-j", "1", "soup.ase", "out.bzm"},
+                        ws.work(),
+                        {Sink::Terminal, ""},
+                        {Sink::Terminal, ""},
+                        -1});
     ASSERT_EQ(child.finish(), 0);
     const std::string& shown = child.terminal();
     EXPECT_EQ(shown.find('\r'), std::string::npos);
@@ -234,8 +241,8 @@ TEST(Terminal, NoProgressWhenStandardOutputSharesTheTerminal) {
 TEST(Terminal, QuietOnATerminalDrawsNoProgressButSummarises) {
     Workspace ws;
     ws.put("scene.ase", parallelTriangles(50));
-    ChildProcess child({{ASE2BZM_EXE, "-q", "scene.ase", "out.bzm"}, ws.work(), {Sink::Terminal, ""},
-                        {Sink::Terminal, ""}, -1});
+    ChildProcess child(
+        {{ASE2BZM_EXE, "-q", "scene.ase", "out.bzm"}, ws.work(), {Sink::Terminal, ""}, {Sink::Terminal, ""}, -1});
     ASSERT_EQ(child.finish(), 0);
     EXPECT_TRUE(child.terminal().starts_with("out.bzm: 50 faces -> 50 polygons")) << child.terminal();
     EXPECT_EQ(std::count(child.terminal().begin(), child.terminal().end(), '\n'), 1);

@@ -86,7 +86,8 @@ TEST(TraceSpill, PipeTraceSpillsIntoTemporaryFolderNotBesideThePipe) {
     int status = -1;
     {
         ScopedVariable tmpdir("TMPDIR", temporary.path().string());
-        ChildProcess child({{ASE2BZM_EXE, "-j", "4", "--trace", "trace.pipe", "scene.ase", "out.bzm"}, ws.work(), {}, {}});
+        ChildProcess child(
+            {{ASE2BZM_EXE, "-j", "4", "--trace", "trace.pipe", "scene.ase", "out.bzm"}, ws.work(), {}, {}});
         // Only the two folders count: the child may hold the unlinked files of its captured streams too.
         const bool spilled = test::waitFor(
             [&] {

@@ -37,12 +37,21 @@ struct Limited {
 
 TEST(WriteFailure, FileSizeLimitFailsTheRunAndKeepsTheOldOutput) {
     const std::vector<Limited> cases = {
-        {{kRoomScene, "out.bzm"}, 20000, 255, "Error when writing 'zorvexout.txt'.\n",
+        {{kRoomScene, "out.bzm"},
+         20000,
+         255,
+         "Error when writing 'zorvexout.txt'.\n",
          "ase2bzm: cannot write 'zorvexout.txt': File too large\n"},
-        {{"--trace", "t.txt", kRoomScene, "out.bzm"}, 20000, 255, "Error when writing 't.txt'.\n",
+        {{"--trace", "t.txt", kRoomScene, "out.bzm"},
+         20000,
+         255,
+         "Error when writing 't.txt'.\n",
          "ase2bzm: cannot write 't.txt': File too large\n"},
         // Quiet, so that the limit does not stop standard output (a file too) first.
-        {{"-q", "--no-trace", kRoomScene, "out.bzm"}, 1000, 253, "Error when writing 'out.bzm'.\n",
+        {{"-q", "--no-trace", kRoomScene, "out.bzm"},
+         1000,
+         253,
+         "Error when writing 'out.bzm'.\n",
          "ase2bzm: cannot write 'out.bzm': File too large\n"},
     };
     for (const Limited& c : cases) {
@@ -201,23 +210,31 @@ TEST(SameFile, NothingIsOpenedForWritingOverTheInputOrTheOtherOutput) {
         std::string err;
     };
     const std::vector<Case> cases = {
-        {{"scene.ase", "scene.ase"}, "Error: 'scene.ase' is both the input and the output.\n",
+        {{"scene.ase", "scene.ase"},
+         "Error: 'scene.ase' is both the input and the output.\n",
          "ase2bzm: cannot write 'scene.ase': it is the same file as the input 'scene.ase'\n"},
-        {{"scene.ase", "./sub/../scene.ase"}, "Error: 'scene.ase' is both the input and the output.\n",
+        {{"scene.ase", "./sub/../scene.ase"},
+         "Error: 'scene.ase' is both the input and the output.\n",
          "ase2bzm: cannot write './sub/../scene.ase': it is the same file as the input 'scene.ase'\n"},
-        {{"scene.ase", "linked.ase"}, "Error: 'scene.ase' is both the input and the output.\n",
+        {{"scene.ase", "linked.ase"},
+         "Error: 'scene.ase' is both the input and the output.\n",
          "ase2bzm: cannot write 'linked.ase': it is the same file as the input 'scene.ase'\n"},
-        {{"zorvexout.txt", "out.bzm"}, "Error: 'zorvexout.txt' is both the input and the trace.\n",
+        {{"zorvexout.txt", "out.bzm"},
+         "Error: 'zorvexout.txt' is both the input and the trace.\n",
          "ase2bzm: cannot write 'zorvexout.txt': it is the same file as the input 'zorvexout.txt'\n"},
-        {{"--trace", "./scene.ase", "scene.ase", "out.bzm"}, "Error: 'scene.ase' is both the input and the trace.\n",
+        {{"--trace", "./scene.ase", "scene.ase", "out.bzm"},
+         "Error: 'scene.ase' is both the input and the trace.\n",
          "ase2bzm: cannot write './scene.ase': it is the same file as the input 'scene.ase'\n"},
-        {{"absent.ase", "absent.ase"}, "Error: 'absent.ase' is both the input and the output.\n",
+        {{"absent.ase", "absent.ase"},
+         "Error: 'absent.ase' is both the input and the output.\n",
          "ase2bzm: cannot write 'absent.ase': it is the same file as the input 'absent.ase'\n"},
         // The default trace as the output.
-        {{"scene.ase", "zorvexout.txt"}, "Error: 'zorvexout.txt' is both the output and the trace.\n",
+        {{"scene.ase", "zorvexout.txt"},
+         "Error: 'zorvexout.txt' is both the output and the trace.\n",
          "ase2bzm: cannot write 'zorvexout.txt': it is the same file as the output 'zorvexout.txt'\n"},
         // Neither exists yet: the same path once normalised.
-        {{"--trace", "sub/../new.bzm", "scene.ase", "new.bzm"}, "Error: 'new.bzm' is both the output and the trace.\n",
+        {{"--trace", "sub/../new.bzm", "scene.ase", "new.bzm"},
+         "Error: 'new.bzm' is both the output and the trace.\n",
          "ase2bzm: cannot write 'sub/../new.bzm': it is the same file as the output 'new.bzm'\n"},
         {{"scene.ase", "old-link.bzm", "--trace", "old.bzm"},
          "Error: 'old-link.bzm' is both the output and the trace.\n",

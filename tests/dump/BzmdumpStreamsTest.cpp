@@ -24,9 +24,12 @@ TEST(BzmdumpFullStandardOutput, EveryPrintingModeFailsWithStatusTwo) {
     const RunResult made =
         runProgram({ASE2BZM_EXE, std::string(ASE2BZM_EXAMPLES) + "/brick_triangle.ase", "brick.bzm"}, dir.path());
     ASSERT_EQ(made.status, 0);
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"brick.bzm"}, {"--check", "brick.bzm"}, {"--tree", "brick.bzm"},
-          {"--json", "brick.bzm"}, {"--help"}, {"--version"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"brick.bzm"},
+                                                 {"--check", "brick.bzm"},
+                                                 {"--tree", "brick.bzm"},
+                                                 {"--json", "brick.bzm"},
+                                                 {"--help"},
+                                                 {"--version"}}) {
         SCOPED_TRACE(args.front());
         std::vector<std::string> argv{BZMDUMP_EXE};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -49,8 +52,8 @@ TEST(BzmdumpFullStandardOutput, ALargeViewNamesTheReasonOfTheFailedWrite) {
         scene += "*MESH_VERTEX " + std::to_string(3 * i + 2) + " " + x + " 0 1\n";
     }
     for (int i = 0; i < 600; ++i)
-        scene += "*MESH_FACE " + std::to_string(i) + ": A: " + std::to_string(3 * i) + " B: " +
-                 std::to_string(3 * i + 1) + " C: " + std::to_string(3 * i + 2) +
+        scene += "*MESH_FACE " + std::to_string(i) + ": A: " + std::to_string(3 * i) +
+                 " B: " + std::to_string(3 * i + 1) + " C: " + std::to_string(3 * i + 2) +
                  " AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 0\n";
     scene += "}\n}\n";
     writeFile(dir.path() / "planes.ase", scene);

@@ -99,12 +99,11 @@ BzmBuilder EveryClass() {
     b.vertices = {{{0, 0, 0, 0}}, {{0, 1, 0, 0}}, {{0, 0, 1, 0}}, {{0, 0, 0, 1}}};
     b.planes = {{{0, 0, 1, 0}}, {{1, 0, 0, -2}}};
     b.strings = {"stone", "collision"};
-    const int32_t p1 = b.Add({0x81F, 0, static_cast<int32_t>(0xFF102030u), 2, fw(0.5f), fw(0.25f),
-                              fw(1.0f), fw(0.75f), 0, 1});
+    const int32_t p1 =
+        b.Add({0x81F, 0, static_cast<int32_t>(0xFF102030u), 2, fw(0.5f), fw(0.25f), fw(1.0f), fw(0.75f), 0, 1});
     const int32_t g1 = b.Add({5, p1, 1, 0});
     const int32_t s6 = b.Add({6, 1, g1});
-    const int32_t p2 = b.Add({0x820, 0, static_cast<int32_t>(0xFF0000FFu), 1, fw(0.3f), fw(2.5f), 2,
-                              0x11223344});
+    const int32_t p2 = b.Add({0x820, 0, static_cast<int32_t>(0xFF0000FFu), 1, fw(0.3f), fw(2.5f), 2, 0x11223344});
     const int32_t g4 = b.Add({5, p2, 4, 9});
     const int32_t nb = b.Add({0xB, 0, s6, g4});
     const int32_t p3 = b.Add({0x821, 0, 0x55, 1, fw(1.5f), fw(0.5f), 3, 0x66});
@@ -277,7 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
                   return bytes;
               },
               "section 'PRIM' at file offset 120: data of 88 bytes run past the end of the file (200 bytes)"},
-        Fatal{"ShorterThanTheHeader", [] { return Bytes(8, 0); }, "truncated: 8 bytes, shorter than the 12-byte header"},
+        Fatal{"ShorterThanTheHeader", [] { return Bytes(8, 0); },
+              "truncated: 8 bytes, shorter than the 12-byte header"},
         Fatal{"WrongMagic", [] { return Patched(BrickTriangle().Bytes(), 0, 0x425A4D35); },
               "wrong magic 'BZM5' (0x425A4D35), expected 'BZM4'"},
         Fatal{"SectionSizePastTheEnd", [] { return Patched(BrickTriangle().Bytes(), 20, 4800); },
@@ -401,10 +401,11 @@ TEST_F(Bzmdump, CommandLine) {
         int status;
         const char* err;
     };
-    for (const Case& c : {Case{{}, 64, "bzmdump: expected one BZM file, got 0 (see bzmdump --help)\n"},
-                          Case{{"a.bzm", "b.bzm"}, 64, "bzmdump: expected one BZM file, got 2 (see bzmdump --help)\n"},
-                          Case{{"--verbose", "x.bzm"}, 64, "bzmdump: unknown option '--verbose' (see bzmdump --help)\n"},
-                          Case{{"missing.bzm"}, 2, "bzmdump: cannot read 'missing.bzm': No such file or directory\n"}}) {
+    for (const Case& c :
+         {Case{{}, 64, "bzmdump: expected one BZM file, got 0 (see bzmdump --help)\n"},
+          Case{{"a.bzm", "b.bzm"}, 64, "bzmdump: expected one BZM file, got 2 (see bzmdump --help)\n"},
+          Case{{"--verbose", "x.bzm"}, 64, "bzmdump: unknown option '--verbose' (see bzmdump --help)\n"},
+          Case{{"missing.bzm"}, 2, "bzmdump: cannot read 'missing.bzm': No such file or directory\n"}}) {
         SCOPED_TRACE(c.err);
         const RunResult r = RunArgs(c.args);
         EXPECT_EQ(r.status, c.status);

@@ -61,12 +61,31 @@ TEST(ConvexVolume, ClosedShapes) {
         {"wedge", {{-1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, 1, -1}, {0, 0, -1, 0}, {s, s, 0, -s}}, 6, 5, 0.5},
         {"tetrahedron", {{-1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, -1, 0}, {1, 1, 1, -1}}, 4, 4, 1.0 / 6},
         // A plane outside the cube takes nothing away; a repeated plane adds no face.
-        {"cube with a plane outside", [] { auto p = UnitCube(); p.push_back({1, 1, 1, -10}); return p; }(), 8, 6, 1},
-        {"cube with a repeated plane", [] { auto p = UnitCube(); p.push_back({2, 0, 0, -2}); return p; }(), 8, 6, 1},
+        {"cube with a plane outside",
+         [] {
+             auto p = UnitCube();
+             p.push_back({1, 1, 1, -10});
+             return p;
+         }(),
+         8, 6, 1},
+        {"cube with a repeated plane",
+         [] {
+             auto p = UnitCube();
+             p.push_back({2, 0, 0, -2});
+             return p;
+         }(),
+         8, 6, 1},
         // Far from the origin and not axis-aligned: a cube turned 45 degrees about z, at x = 50.
         {"turned cube",
-         {{s, s, 0, -s * 51}, {-s, -s, 0, s * 49}, {s, -s, 0, -s * 51}, {-s, s, 0, s * 49}, {0, 0, 1, -1}, {0, 0, -1, -1}},
-         8, 6, 2 * std::sqrt(2.0) * std::sqrt(2.0) * 2 / 2},
+         {{s, s, 0, -s * 51},
+          {-s, -s, 0, s * 49},
+          {s, -s, 0, -s * 51},
+          {-s, s, 0, s * 49},
+          {0, 0, 1, -1},
+          {0, 0, -1, -1}},
+         8,
+         6,
+         2 * std::sqrt(2.0) * std::sqrt(2.0) * 2 / 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,13 +112,30 @@ TEST(ConvexVolume, EmptyAndUnbounded) {
     } cases[] = {
         {"no planes: all of space", {}, VolumeMesh::Result::kUnbounded},
         {"one plane", {{0, 0, 1, 0}}, VolumeMesh::Result::kUnbounded},
-        {"cube less one side", [] { auto p = UnitCube(); p.pop_back(); return p; }(), VolumeMesh::Result::kUnbounded},
+        {"cube less one side",
+         [] {
+             auto p = UnitCube();
+             p.pop_back();
+             return p;
+         }(),
+         VolumeMesh::Result::kUnbounded},
         {"x <= 0 and x >= 1", {{1, 0, 0, 0}, {-1, 0, 0, 1}}, VolumeMesh::Result::kEmpty},
-        {"a flat slab x = 0", {{1, 0, 0, 0}, {-1, 0, 0, 0}, {0, 1, 0, -1}, {0, -1, 0, 0}, {0, 0, 1, -1}, {0, 0, -1, 0}},
+        {"a flat slab x = 0",
+         {{1, 0, 0, 0}, {-1, 0, 0, 0}, {0, 1, 0, -1}, {0, -1, 0, 0}, {0, 0, 1, -1}, {0, 0, -1, 0}},
          VolumeMesh::Result::kEmpty},
-        {"normals pointing in", [] { auto p = UnitCube(); for (auto& h : p) h = {-h.a, -h.b, -h.c, -h.d}; return p; }(),
+        {"normals pointing in",
+         [] {
+             auto p = UnitCube();
+             for (auto& h : p) h = {-h.a, -h.b, -h.c, -h.d};
+             return p;
+         }(),
          VolumeMesh::Result::kEmpty},
-        {"no direction, d > 0: nothing", [] { auto p = UnitCube(); p.push_back({0, 0, 0, 1}); return p; }(),
+        {"no direction, d > 0: nothing",
+         [] {
+             auto p = UnitCube();
+             p.push_back({0, 0, 0, 1});
+             return p;
+         }(),
          VolumeMesh::Result::kEmpty},
     };
     for (const Case& c : cases) {

@@ -127,11 +127,16 @@ std::string HeadlessBrowser::StatusText(const std::string& dom) {
     std::string text = dom.substr(start, end == std::string::npos ? std::string::npos : end - start);
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text.compare(i, 5, "&amp;") == 0) out += '&', i += 4;
-        else if (text.compare(i, 4, "&lt;") == 0) out += '<', i += 3;
-        else if (text.compare(i, 4, "&gt;") == 0) out += '>', i += 3;
-        else if (text.compare(i, 6, "&nbsp;") == 0) out += ' ', i += 5;
-        else out += text[i];
+        if (text.compare(i, 5, "&amp;") == 0)
+            out += '&', i += 4;
+        else if (text.compare(i, 4, "&lt;") == 0)
+            out += '<', i += 3;
+        else if (text.compare(i, 4, "&gt;") == 0)
+            out += '>', i += 3;
+        else if (text.compare(i, 6, "&nbsp;") == 0)
+            out += ' ', i += 5;
+        else
+            out += text[i];
     }
     return out;
 }

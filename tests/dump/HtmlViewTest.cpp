@@ -87,8 +87,8 @@ TEST_F(HtmlView, TopViewShowsTheFloorInItsColour) {
         const char* hash;
         uint8_t colour[3];
     } cases[] = {
-        {"", "view=top&hud=0", {0xe6, 0xa2, 0x3c}},                  // the first texture's palette colour
-        {"--textures tex", "view=top&hud=0", {200, 60, 40}},         // the picture, found whatever the case
+        {"", "view=top&hud=0", {0xe6, 0xa2, 0x3c}},           // the first texture's palette colour
+        {"--textures tex", "view=top&hud=0", {200, 60, 40}},  // the picture, found whatever the case
         {"--textures tex", "view=top&hud=0&textures=0", {0xe6, 0xa2, 0x3c}},
         // Depth 1 of 3: hue (1 - 1/3) * 240 = 160 degrees at saturation 0.85, lightness 0.5.
         {"--color-by depth", "view=top&hud=0", {19, 236, 164}},
@@ -124,7 +124,8 @@ TEST_F(HtmlView, PickShowsThePathOfTheTreeDownToThePolygon) {
         for (int x = 0; x < front.width; ++x)
             if (const uint8_t* p = front.At(x, y); p[0] > 180 && p[1] < 60 && p[2] < 60) sx += x, sy += y, ++n;
     ASSERT_GT(n, 500) << "the wall is not on screen";
-    const std::string wallAt = std::to_string(static_cast<int>(sx / n)) + "," + std::to_string(static_cast<int>(sy / n));
+    const std::string wallAt =
+        std::to_string(static_cast<int>(sx / n)) + "," + std::to_string(static_cast<int>(sy / n));
     const json plane0 = json::array({0, 0, 1, 0});
     const struct {
         std::string hash;
@@ -158,8 +159,8 @@ TEST_F(HtmlView, TogglesChangeThePicture) {
         {"view=top", "view=top&points=1"},  // the line segment from (0, 0, 3) to (1, -1, 5) and its ends
         {"view=top", "view=top&colour=leaf"},
         {"view=top", "view=top&pick=400,300"},  // the splitting plane z = 0 of floor A's path
-        {"view=back", "view=back&back=1"},  // the wall, seen from behind
-        {"view=front", "view=front&depth=2"},  // the wall is at depth 3
+        {"view=back", "view=back&back=1"},      // the wall, seen from behind
+        {"view=front", "view=front&depth=2"},   // the wall is at depth 3
     };
     std::map<std::string, Screenshot> bases;  // browser runs are the test's time: each base is taken once
     for (const auto& c : cases) {
@@ -217,8 +218,8 @@ TEST_F(HtmlView, ALargeTextureSplitIntoPartsIsDrawnWholeAndPickedRight) {
     for (int32_t j = 0; j < kSide; ++j)
         for (int32_t i = 0; i < kSide; ++i) {
             const int32_t v = j * (kSide + 1) + i;
-            const int32_t quad = b.Add({0x81F, 0, 0xFF0000FF, 4, 0, 0, 0, 0, 0, 0, 0, 0, v, v + 1, v + kSide + 2,
-                                        v + kSide + 1});
+            const int32_t quad =
+                b.Add({0x81F, 0, 0xFF0000FF, 4, 0, 0, 0, 0, 0, 0, 0, 0, v, v + 1, v + kSide + 2, v + kSide + 1});
             root.push_back(b.Add({5, quad, 5, 0, 3}));
         }
     b.root = b.Add(root);

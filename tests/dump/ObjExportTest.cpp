@@ -64,7 +64,9 @@ TEST_F(ObjView, RealReaderSeesTheFile) {
         const char* group;
         size_t faces, corners;
         const char* material;
-    } expected[] = {{"stone", 3, 9, "stone"}, {"wood", 1, 4, "wood"}, {"lines", 1, 2, "line_segment"},
+    } expected[] = {{"stone", 3, 9, "stone"},
+                    {"wood", 1, 4, "wood"},
+                    {"lines", 1, 2, "line_segment"},
                     {"collision_0", 6, 24, "collision_volume"}};
     for (const auto& e : expected) {
         SCOPED_TRACE(e.group);
@@ -130,7 +132,7 @@ TEST_F(ObjView, VolumesThatCannotBeDrawnAreNamedOnce) {
     // unit cube turned inside out. The OBJ and the plan together name each once.
     BzmBuilder b = BrickTriangle();
     b.planes = {{{1, 0, 0, -1}}, {{-1, 0, 0, 0}}, {{0, 1, 0, -1}}, {{0, -1, 0, 0}}, {{0, 0, 1, -1}}, {{0, 0, -1, 0}},
-                {{-1, 0, 0, 1}}, {{1, 0, 0, 0}}, {{0, -1, 0, 1}}, {{0, 1, 0, 0}}, {{0, 0, -1, 1}}, {{0, 0, 1, 0}}};
+                {{-1, 0, 0, 1}}, {{1, 0, 0, 0}},  {{0, -1, 0, 1}}, {{0, 1, 0, 0}},  {{0, 0, -1, 1}}, {{0, 0, 1, 0}}};
     b.strings = {"brick", "collision"};
     const int32_t outside = b.Add({6, 12, -1});
     const int32_t v0 = b.Add({4, 1, outside});

@@ -110,15 +110,16 @@ TEST_F(SvgOptions, CutShowsOnlyWhatLiesBehindIt) {
     EXPECT_EQ(Matches(cut, "<svg [^>]*width=\"([0-9.]+)\""), Matches(Plan(level, ""), "<svg [^>]*width=\"([0-9.]+)\""));
     // Below everything nothing is left; from the front, y >= 0.5 leaves out the wall at y = 0 only.
     EXPECT_TRUE(Matches(Plan(level, "--cut -1"), "<polygon class=\"([^\"]*)\"").empty());
-    const std::vector<std::string> front = Matches(Plan(level, "--view front --cut-y 0.5"), "<polygon class=\"([^\"]*)\"");
+    const std::vector<std::string> front =
+        Matches(Plan(level, "--view front --cut-y 0.5"), "<polygon class=\"([^\"]*)\"");
     EXPECT_EQ(front.size(), 3u);
     for (const std::string& c : front) EXPECT_NE(c.find("edge"), std::string::npos) << c;
 }
 
 TEST_F(SvgOptions, FrontAndSideViewsDrawBothFacesUnlessCulled) {
     // Two upright triangles: at y = 0 facing -y, towards the front view's viewer; at y = 1 facing +y, away.
-    const Bytes walls = Triangles({Triangle{{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}},
-                                   Triangle{{{0, 1, 0}, {0, 1, 1}, {1, 1, 0}}}}).Bytes();
+    const Bytes walls =
+        Triangles({Triangle{{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}}, Triangle{{{0, 1, 0}, {0, 1, 1}, {1, 1, 0}}}}).Bytes();
     const std::string polygon = "<polygon class=\"([^\"]*)\"";
     // Nearness -y from -1 to 0: the far one in the lowest eighth, the near one at the range's end.
     EXPECT_EQ(Matches(Plan(walls, "--view front"), polygon), (std::vector<std::string>{"t0s0", "t0s7"}));
@@ -186,7 +187,8 @@ TEST(SvgMerged, LargePlansStaySmallAndKeepTheirColours) {
         area += std::stoll((*it)[3].str()) * std::stoll((*it)[4].str());
     EXPECT_NEAR(static_cast<double>(area), 952.0 * 952.0, 952.0 * 4);
     // Every shade of the relief is there.
-    for (int s = 0; s < 8; ++s) EXPECT_NE(merged.find("<path class=\"t0s" + std::to_string(s) + "\""), std::string::npos) << s;
+    for (int s = 0; s < 8; ++s)
+        EXPECT_NE(merged.find("<path class=\"t0s" + std::to_string(s) + "\""), std::string::npos) << s;
 }
 
 }  // namespace

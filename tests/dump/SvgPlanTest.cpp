@@ -64,9 +64,9 @@ TEST_F(SvgView, TopViewDrawsFloorsFarthestFirstAndWallsEdgeOn) {
     EXPECT_NE(svg.find("<polygon points=\"52.00,433.33 369.33,433.33 369.33,750.67 52.00,750.67\">"
                        "<title>collision volume 0</title></polygon>"),
               std::string::npos);
-    for (const char* text : {">f.bzm</text>", ">stone (3)</text>", ">wood (1)</text>", ">line segments (1)</text>",
-                             ">collision volumes (1)</text>", "top view, looking down \xE2\x88\x92z",
-                             ">0.5 units</text>"})
+    for (const char* text :
+         {">f.bzm</text>", ">stone (3)</text>", ">wood (1)</text>", ">line segments (1)</text>",
+          ">collision volumes (1)</text>", "top view, looking down \xE2\x88\x92z", ">0.5 units</text>"})
         EXPECT_NE(svg.find(text), std::string::npos) << text;
 }
 

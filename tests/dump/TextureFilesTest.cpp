@@ -16,7 +16,9 @@ std::string Png(uint8_t r, uint8_t g, uint8_t b) {
     const uint8_t pixel[3] = {r, g, b};
     std::string out;
     stbi_write_png_to_func(
-        [](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<char*>(data), static_cast<size_t>(size)); },
+        [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<char*>(data), static_cast<size_t>(size));
+        },
         &out, 1, 1, 3, pixel, 3);
     return out;
 }
@@ -27,7 +29,7 @@ std::string Bmp(uint8_t r, uint8_t g, uint8_t b) {
     const auto word = [&](uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i) bmp += static_cast<char>(v >> (8 * i) & 0xFF);
     };
-    word(58, 4), word(0, 4), word(54, 4);                   // file size, reserved, pixel data offset
+    word(58, 4), word(0, 4), word(54, 4);                          // file size, reserved, pixel data offset
     word(40, 4), word(1, 4), word(1, 4), word(1, 2), word(24, 2);  // header size, 1 x 1, one plane, 24 bits
     word(0, 4), word(4, 4), word(2835, 4), word(2835, 4), word(0, 4), word(0, 4);
     bmp += {static_cast<char>(b), static_cast<char>(g), static_cast<char>(r), '\0'};
@@ -53,7 +55,8 @@ std::string PixelOf(const std::string& uri) {
         if ((have += 6) >= 8) bytes += static_cast<char>(bits >> (have -= 8) & 0xFF);
     }
     int w = 0, h = 0, n = 0;
-    stbi_uc* p = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w, &h, &n, 3);
+    stbi_uc* p = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                                       &w, &h, &n, 3);
     if (!p) return "undecodable";
     const std::string text = std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
     stbi_image_free(p);

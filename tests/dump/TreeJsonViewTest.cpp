@@ -3,7 +3,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 #include "dump/ViewFixtures.h"
 
 namespace ase2bzm::test {

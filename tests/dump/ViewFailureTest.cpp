@@ -1,7 +1,6 @@
 // Every view refuses a damaged file as the dump does, and a view that cannot be written leaves no file behind.
 #include <gtest/gtest.h>
 
-
 #include "dump/ViewFixtures.h"
 
 namespace ase2bzm::test {
@@ -11,8 +10,13 @@ using Bytes = std::vector<unsigned char>;
 
 using ViewFailure = ViewTest;
 
-const char* const kViews[] = {"--obj v.obj", "--svg v.svg", "--tree", "--json", "--obj v.obj --svg v.svg --json",
-                              "--html v.html", "--html v.html --textures . --color-by leaf",
+const char* const kViews[] = {"--obj v.obj",
+                              "--svg v.svg",
+                              "--tree",
+                              "--json",
+                              "--obj v.obj --svg v.svg --json",
+                              "--html v.html",
+                              "--html v.html --textures . --color-by leaf",
                               "--svg v.svg --color-by depth --cut 1 --cut-x 2 --cull"};
 
 TEST_F(ViewFailure, DamagedFileIsRefusedWithOneLineAndNoFiles) {

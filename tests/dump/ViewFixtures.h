@@ -36,7 +36,7 @@ namespace ase2bzm::test {
 inline BzmBuilder ViewLevel() {
     BzmBuilder b;
     b.vertices = {{{0, 0, 0, 0}}, {{0, 2, 0, 0}}, {{0, 2, 2, 0}}, {{0, 0, 2, 0}}, {{0, 0, 0, 3}}, {{0, 1, -1, 5}}};
-    b.planes = {{{0, 0, 1, 0}},                                    // 0: the floor, z = 0
+    b.planes = {{{0, 0, 1, 0}},                                     // 0: the floor, z = 0
                 {{1, 0, 0, -1}}, {{-1, 0, 0, 0}}, {{0, 1, 0, -1}},  // 1-6: the unit cube, normals out
                 {{0, -1, 0, 0}}, {{0, 0, 1, -1}}, {{0, 0, -1, 0}}};
     b.strings = {"stone", "wood", "collision"};  // ids 0, 6, 11
@@ -49,8 +49,7 @@ inline BzmBuilder ViewLevel() {
     const int32_t bb = b.Add({0x81F, 0, 0xFF0000FF, 3, f(0), f(1), f(1), f(0), f(0), f(0), 0, 2, 3});
     const int32_t b5 = b.Add({5, bb, 5, 0, 3});
     const int32_t floor = b.Add({4, 2, a5, b5});
-    const int32_t c = b.Add({0x81F, 0, 0xFF00FF00, 4, f(0), f(0), f(1), f(0), f(1), f(1), f(0),
-                             f(1), 3, 2, 1, 0});
+    const int32_t c = b.Add({0x81F, 0, 0xFF00FF00, 4, f(0), f(0), f(1), f(0), f(1), f(1), f(0), f(1), 3, 2, 1, 0});
     const int32_t under = b.Add({5, c, 5, 6, 3});
     const int32_t d = b.Add({0x81F, 0, 0xFF0000FF, 3, f(0), f(0.5f), f(1), f(0.5f), f(0), f(0), 0, 1, 4});
     const int32_t d5 = b.Add({5, d, 5, 0, 3});

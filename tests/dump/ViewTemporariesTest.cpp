@@ -104,11 +104,17 @@ TEST(ViewWrites, LimitsBrokenPipesAndLongNames) {
         const char* err;
         std::set<std::string> left;
     } cases[] = {
-        {"ulimit -f 64; exec \"$0\" --obj v.obj grid.bzm", 3, "bzmdump: cannot write 'v.obj': File too large\n",
+        {"ulimit -f 64; exec \"$0\" --obj v.obj grid.bzm",
+         3,
+         "bzmdump: cannot write 'v.obj': File too large\n",
          {"grid.bzm"}},
-        {"\"$0\" --tree grid.bzm | head -c 100 >/dev/null; exit ${PIPESTATUS[0]}", 2,
-         "bzmdump: cannot write standard output: Broken pipe\n", {"grid.bzm"}},
-        {"exec \"$0\" --svg $(printf 'v%.0s' {1..251}).svg grid.bzm", 0, "",
+        {"\"$0\" --tree grid.bzm | head -c 100 >/dev/null; exit ${PIPESTATUS[0]}",
+         2,
+         "bzmdump: cannot write standard output: Broken pipe\n",
+         {"grid.bzm"}},
+        {"exec \"$0\" --svg $(printf 'v%.0s' {1..251}).svg grid.bzm",
+         0,
+         "",
          {"grid.bzm", std::string(251, 'v') + ".svg"}},
     };
     for (const Case& c : cases) {

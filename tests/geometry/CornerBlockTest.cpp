@@ -42,8 +42,21 @@ TEST(Facing, SignShortcutAgreesWithTheAngleAroundEveryBoundary) {
     ASSERT_GT(high, 1e-8f);
     ASSERT_LT(high, 1e-7f);
 
-    std::vector<float> dots = {0.0f, -0.0f, 1.0f, -1.0f, 1e-6f, -1e-6f, 1e-7f, 1e-5f, 0.5f, -0.5f, kInf, -kInf, kNaN,
-                               std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min(),
+    std::vector<float> dots = {0.0f,
+                               -0.0f,
+                               1.0f,
+                               -1.0f,
+                               1e-6f,
+                               -1e-6f,
+                               1e-7f,
+                               1e-5f,
+                               0.5f,
+                               -0.5f,
+                               kInf,
+                               -kInf,
+                               kNaN,
+                               std::numeric_limits<float>::denorm_min(),
+                               -std::numeric_limits<float>::denorm_min(),
                                std::numeric_limits<float>::min()};
     for (float centre : {high, 1e-6f, 1.0f, -1.0f, 0.0f}) {
         float up = centre, down = centre;
@@ -60,13 +73,13 @@ PolyList mixedList() {
     PolyList list;
     const float e = kOnPlaneEpsilon;
     const std::vector<std::vector<APoint>> shapes = {
-        {at(0, 0, 1), at(1, 0, 2), at(0, 1, 3)},              // in front
-        {at(0, 0, -1), at(1, 0, -2), at(0, 1, -3)},           // behind
-        {at(0, 0, -1), at(1, 0, 0), at(0, 1, 1)},             // crossing
-        {at(0, 0, 0), at(1, 0, 0), at(0, 1, 0)},              // on, facing +z
-        {at(0, 0, 0), at(0, 1, 0), at(1, 0, 0)},              // on, facing -z
-        {at(0, 0, 0), at(1, 0, 0), at(0, 1, 1)},              // on and in front
-        {at(0, 0, e), at(1, 0, -e), at(0, 1, 0)},             // exactly at the epsilon both ways
+        {at(0, 0, 1), at(1, 0, 2), at(0, 1, 3)},     // in front
+        {at(0, 0, -1), at(1, 0, -2), at(0, 1, -3)},  // behind
+        {at(0, 0, -1), at(1, 0, 0), at(0, 1, 1)},    // crossing
+        {at(0, 0, 0), at(1, 0, 0), at(0, 1, 0)},     // on, facing +z
+        {at(0, 0, 0), at(0, 1, 0), at(1, 0, 0)},     // on, facing -z
+        {at(0, 0, 0), at(1, 0, 0), at(0, 1, 1)},     // on and in front
+        {at(0, 0, e), at(1, 0, -e), at(0, 1, 0)},    // exactly at the epsilon both ways
         {at(0, 0, std::nextafter(e, 0.0f)), at(1, 0, -std::nextafter(e, 0.0f)), at(0, 1, 0)},  // just inside
         {at(0, 0, kNaN), at(1, 0, 0), at(0, 1, 0)},           // a NaN distance is on the plane
         {at(0, 0, 3e38f), at(1, 0, 3e38f), at(0, 1, 3e38f)},  // the distance overflows the float range
@@ -74,7 +87,7 @@ PolyList mixedList() {
         {at(0, 0, kInf), at(1, 0, -kInf), at(0, 1, 0)},
         {at(0, 0, 0), at(1, 0, 0), at(1, 1, 0), at(0, 1, 0)},  // a quad on the plane
         {at(0, 0, 1), at(1, 0, -1), at(1, 1, 1), at(0, 1, 1), at(0, 0.5f, 2)},
-        {at(0, 0, 0), at(1, 0, 0)},                            // too few corners
+        {at(0, 0, 0), at(1, 0, 0)},  // too few corners
         {},
     };
     for (int round = 0; round < 3; ++round)
@@ -94,7 +107,7 @@ PolyList mixedList() {
 }
 
 // Splitters that meet the corners of the blocks below at every kind of distance.
-const Plane kSplitters[] = {Plane(0, 0, 1, 0),          Plane(0, 0, -1, 0),    Plane(0, 0, 1, -1),
+const Plane kSplitters[] = {Plane(0, 0, 1, 0),          Plane(0, 0, -1, 0),   Plane(0, 0, 1, -1),
                             Plane(0.6f, 0, 0.8f, 0.1f), Plane(0, 0, 1, kNaN), Plane(0, 0, 1, 2e-3f),
                             Plane(1e-7f, 0, 1, 0),      Plane(0, 0, 0, 0),    Plane(0, 0, 1, kOnPlaneEpsilon)};
 
@@ -140,8 +153,8 @@ TEST(CornerBlock, TallyOfMixedCornerCountsEqualsClassifyingEachPolygonAlone) {
     const float e = kOnPlaneEpsilon, inside = std::nextafter(e, 0.0f);
     const float anywhere[] = {1, -1, 0, e, -e, inside, -inside, kNaN, kInf, -kInf, 3e38f, -3e38f, 2e-3f, 1e-30f};
     const float onPlane[] = {0, inside, -inside, kNaN, 1e-30f, -0.0f, 5e-4f};
-    const Plane facings[] = {Plane(0, 0, 1, 0), Plane(0, 0, -1, 0), Plane(1, 0, 0, 0), Plane(kNaN, 0, 0, 0),
-                             Plane(1e-7f, 0, 0, 0), Plane(0.6f, 0, -0.8f, 0)};
+    const Plane facings[] = {Plane(0, 0, 1, 0),    Plane(0, 0, -1, 0),    Plane(1, 0, 0, 0),
+                             Plane(kNaN, 0, 0, 0), Plane(1e-7f, 0, 0, 0), Plane(0.6f, 0, -0.8f, 0)};
     const int cornerCounts[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 13};
     // Polygons of each count: 1, 3, 5, 7, 9, 2, 4, 6, 8, 1.
     auto polygonsOf = [](size_t countIndex) { return 1 + static_cast<int>(countIndex * 2 % 9); };
@@ -184,16 +197,13 @@ TEST(CornerBlock, DistancesBesideTheEpsilonRoundToTheSidesOfTheFloats) {
         Side side;
     };
     const Case cases[] = {
-        {at(below, e, 0), xdOnFront},     // the middle
-        {at(below, e, 1), xdInFront},     // a step above it rounds to the epsilon
-        {at(below, e, -1), xdOnFront},    // a step below it
-        {at(e, e, 0), xdInFront},         // the epsilon itself
-        {at(below, below, 0), xdOnFront}, // the float below it
-        {at(-below, -e, 0), xdOnFront},
-        {at(-below, -e, -1), xdInBack},
-        {at(-below, -e, 1), xdOnFront},
-        {at(-e, -e, 0), xdInBack},
-        {at(-below, -below, 0), xdOnFront},
+        {at(below, e, 0), xdOnFront},      // the middle
+        {at(below, e, 1), xdInFront},      // a step above it rounds to the epsilon
+        {at(below, e, -1), xdOnFront},     // a step below it
+        {at(e, e, 0), xdInFront},          // the epsilon itself
+        {at(below, below, 0), xdOnFront},  // the float below it
+        {at(-below, -e, 0), xdOnFront},   {at(-below, -e, -1), xdInBack},     {at(-below, -e, 1), xdOnFront},
+        {at(-e, -e, 0), xdInBack},        {at(-below, -below, 0), xdOnFront},
     };
     PolyList list;
     SideTally expected{};
@@ -214,22 +224,22 @@ TEST(CornerBlock, DistancesBesideTheEpsilonRoundToTheSidesOfTheFloats) {
 TEST(CornerBlock, TallyOfOneOfEachKindAgainstTheFloor) {
     const float e = kOnPlaneEpsilon;
     PolyList list;
-    list.add(test::planed(test::polyOf({at(0, 0, 1), at(1, 0, 1), at(0, 1, 1)})));  // in front
+    list.add(test::planed(test::polyOf({at(0, 0, 1), at(1, 0, 1), at(0, 1, 1)})));                   // in front
     list.add(test::planed(test::polyOf({at(0, 0, -2), at(1, 0, -2), at(1, 1, -2), at(0, 1, -2)})));  // behind
-    list.add(test::planed(
-        test::polyOf({at(0, 0, -1), at(1, 0, 0), at(2, 1, 1), at(1, 2, 0), at(0, 1, 0)})));  // crossing
+    list.add(
+        test::planed(test::polyOf({at(0, 0, -1), at(1, 0, 0), at(2, 1, 1), at(1, 2, 0), at(0, 1, 0)})));  // crossing
     // Six corners in z = 0 wound counter-clockwise seen from above: on the plane, facing it.
-    list.add(test::planed(
-        test::polyOf({at(0, 0, 0), at(1, 0, 0), at(2, 1, 0), at(2, 2, 0), at(1, 2, 0), at(0, 1, 0)})));
+    list.add(
+        test::planed(test::polyOf({at(0, 0, 0), at(1, 0, 0), at(2, 1, 0), at(2, 2, 0), at(1, 2, 0), at(0, 1, 0)})));
     // The same six wound the other way: facing away.
-    list.add(test::planed(
-        test::polyOf({at(0, 1, 0), at(1, 2, 0), at(2, 2, 0), at(2, 1, 0), at(1, 0, 0), at(0, 0, 0)})));
+    list.add(
+        test::planed(test::polyOf({at(0, 1, 0), at(1, 2, 0), at(2, 2, 0), at(2, 1, 0), at(1, 0, 0), at(0, 0, 0)})));
     // Two corners within the epsilon: on the plane, and its plane of zeros is at 90 degrees: facing away.
     list.add(test::planed(test::polyOf({at(0, 0, e / 2), at(1, 0, -e / 2)})));
     list.add(std::make_unique<Poly>());  // no corners: on no side, so crossing
     // Seven corners on the plane but one exactly at the epsilon: in front.
-    list.add(test::planed(test::polyOf(
-        {at(0, 0, 0), at(1, 0, 0), at(2, 1, 0), at(2, 2, e), at(1, 3, 0), at(0, 2, 0), at(-1, 1, 0)})));
+    list.add(test::planed(
+        test::polyOf({at(0, 0, 0), at(1, 0, 0), at(2, 1, 0), at(2, 2, e), at(1, 3, 0), at(0, 2, 0), at(-1, 1, 0)})));
     const CornerBlock block(list);
     SideTally expected{};
     expected[xdInFront] = 2;

@@ -45,7 +45,7 @@ inline std::unique_ptr<Poly> planed(std::unique_ptr<Poly> p) {
 }
 
 inline MaterialView addMaterial(Cupboard& cupboard, int number, int subNumber, const std::string& texture,
-                             float red = 1, float green = 1, float blue = 1) {
+                                float red = 1, float green = 1, float blue = 1) {
     Material m;
     m.number = number;
     m.subNumber = subNumber;

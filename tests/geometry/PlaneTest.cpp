@@ -31,14 +31,17 @@ TEST(ComputePlane, GivesTheNormalisedPlaneOfTheFirstThreeCorners) {
         {"two corners", {at(0, 0, 0), at(1, 0, 0)}, zero, zero, zero, zero},
         {"collinear", {at(0, 0, 0), at(1, 1, 1), at(2, 2, 2)}, zero, zero, one, zero},
         {"coincident", {at(1, 2, 3), at(1, 2, 3), at(1, 2, 3)}, zero, zero, one, zero},
-        {"first three collinear, fourth off the line", {at(0, 0, 0), at(1, 0, 0), at(2, 0, 0), at(0, 1, 0)},
-         zero, zero, one, zero},
+        {"first three collinear, fourth off the line",
+         {at(0, 0, 0), at(1, 0, 0), at(2, 0, 0), at(0, 1, 0)},
+         zero,
+         zero,
+         one,
+         zero},
         // The sum at the second corner is +0, so d is its negation -0.
         {"counter-clockwise in z = 0", {at(0, 0, 0), at(1, 0, 0), at(0, 1, 0)}, zero, zero, one, minusZero},
         {"clockwise in z = 0", {at(0, 0, 0), at(0, 1, 0), at(1, 0, 0)}, zero, zero, minusOne, minusZero},
         {"raised to z = 2", {at(0, 0, 2), at(1, 0, 2), at(0, 1, 2)}, zero, zero, one, 0xC0000000},
-        {"later corners ignored", {at(0, 0, 2), at(1, 0, 2), at(0, 1, 2), at(7, 7, 7)}, zero, zero, one,
-         0xC0000000},
+        {"later corners ignored", {at(0, 0, 2), at(1, 0, 2), at(0, 1, 2), at(7, 7, 7)}, zero, zero, one, 0xC0000000},
         {"normal of length 12", {at(0, 0, 0), at(3, 0, 0), at(0, 0, 4)}, zero, minusOne, zero, minusZero},
         // 1 / float(sqrt 3) rounded to float; d is -b at the second corner (0, 1, 0).
         {"tilted", {at(1, 0, 0), at(0, 1, 0), at(0, 0, 1)}, 0x3F13CD3A, 0x3F13CD3A, 0x3F13CD3A, 0xBF13CD3A},
@@ -46,7 +49,10 @@ TEST(ComputePlane, GivesTheNormalisedPlaneOfTheFirstThreeCorners) {
         // changes c, and rounding nx or ny changes a too.
         {"cross product kept in double",
          {at(1.6f, 2.1f, 0.6f), at(-0.2f, 2.9f, -2.2f), at(2.6f, -0.7f, -2.4f)},
-         0xBF3E2441, 0xBF184308, 0x3E9D7605, 0x40102F3E},
+         0xBF3E2441,
+         0xBF184308,
+         0x3E9D7605,
+         0x40102F3E},
     };
     for (const PlaneCase& k : cases) {
         SCOPED_TRACE(k.name);
@@ -67,7 +73,7 @@ TEST(ClassifyPoint, EpsilonIsStrictAndNaNLiesOnThePlane) {
         APoint point;
         Side expected;
     } cases[] = {
-        {Plane(0, 0, 1, 0), at(0, 0, 0.001f), xdInFront},         // exactly the epsilon is not "on"
+        {Plane(0, 0, 1, 0), at(0, 0, 0.001f), xdInFront},  // exactly the epsilon is not "on"
         {Plane(0, 0, 1, 0), at(0, 0, 0.0009f), xdOnEither},
         {Plane(0, 0, 1, 0), at(0, 0, -0.001f), xdInBack},
         {Plane(0, 0, 1, 0), at(0, 0, -0.0009f), xdOnEither},
@@ -78,14 +84,14 @@ TEST(ClassifyPoint, EpsilonIsStrictAndNaNLiesOnThePlane) {
         {Plane(0, 0, 1, -2), at(0, 0, 2.001f), xdOnEither},
         {Plane(0, 0, 1, -2), at(0, 0, 1), xdInBack},
         // Tilted, every term counting, with both signs: 2x - y + 0.5z - 1 and -x + 2y - 0.5z + 0.5.
-        {Plane(2, -1, 0.5f, -1), at(1, 1, 2), xdInFront},         // 2 - 1 + 1 - 1 = 1
-        {Plane(2, -1, 0.5f, -1), at(0, 0, 0), xdInBack},          // -1
-        {Plane(2, -1, 0.5f, -1), at(1, 1, 0), xdOnEither},        // 2 - 1 - 1 = 0
-        {Plane(2, -1, 0.5f, -1), at(0, -1, 0), xdOnEither},       // 1 - 1 = 0
-        {Plane(2, -1, 0.5f, -1), at(0, 0, 1.998f), xdOnEither},   // 0.999 - 1: -0.00099999
-        {Plane(2, -1, 0.5f, -1), at(0, 0, 2.002f), xdInFront},    // 1.001 - 1: 0.00100005
-        {Plane(-1, 2, -0.5f, 0.5f), at(2, 0, 0), xdInBack},       // -2 + 0.5
-        {Plane(-1, 2, -0.5f, 0.5f), at(0, 1, 2), xdInFront},      // 2 - 1 + 0.5
+        {Plane(2, -1, 0.5f, -1), at(1, 1, 2), xdInFront},        // 2 - 1 + 1 - 1 = 1
+        {Plane(2, -1, 0.5f, -1), at(0, 0, 0), xdInBack},         // -1
+        {Plane(2, -1, 0.5f, -1), at(1, 1, 0), xdOnEither},       // 2 - 1 - 1 = 0
+        {Plane(2, -1, 0.5f, -1), at(0, -1, 0), xdOnEither},      // 1 - 1 = 0
+        {Plane(2, -1, 0.5f, -1), at(0, 0, 1.998f), xdOnEither},  // 0.999 - 1: -0.00099999
+        {Plane(2, -1, 0.5f, -1), at(0, 0, 2.002f), xdInFront},   // 1.001 - 1: 0.00100005
+        {Plane(-1, 2, -0.5f, 0.5f), at(2, 0, 0), xdInBack},      // -2 + 0.5
+        {Plane(-1, 2, -0.5f, 0.5f), at(0, 1, 2), xdInFront},     // 2 - 1 + 0.5
         {Plane(-1, 2, -0.5f, 0.5f), at(1, 0.5f, 1), xdOnEither},
         {Plane(0, 0, 1, 0), at(0, 0, kNaN), xdOnEither},
         {Plane(kNaN, 0, 1, 0), at(1, 0, 5), xdOnEither},
@@ -154,8 +160,7 @@ TEST(IntersectSegment, TiltedPlanesUseEveryTermWithItsSign) {
         {"2x - y + 0.5z = 1, behind to front", Plane(2, -1, 0.5f, -1), APoint(0, 0, 0, 0, 1, 0, 0.5f, 1),
          APoint(1, 1, 2, 1, 0, 1, 0.5f, 0), APoint(0.5f, 0.5f, 1, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f)},
         // The same edge the other way: den = 2, num = 1, t = 0.5.
-        {"2x - y + 0.5z = 1, front to behind", Plane(2, -1, 0.5f, -1), at(1, 1, 2), at(0, 0, 0),
-         at(0.5f, 0.5f, 1)},
+        {"2x - y + 0.5z = 1, front to behind", Plane(2, -1, 0.5f, -1), at(1, 1, 2), at(0, 0, 0), at(0.5f, 0.5f, 1)},
         // den = (2 - 0) * -1 + (0 - 1) * 2 + (0 - 2) * -0.5 = -3, num = -1.5, t = 0.5.
         {"-x + 2y - 0.5z = -0.5", Plane(-1, 2, -0.5f, 0.5f), at(2, 0, 0), at(0, 1, 2), at(1, 0.5f, 1)},
         // den = -2 - 1 - 1 = -4, num = -1, t = 0.25.

@@ -25,9 +25,8 @@ TEST(ClipperMark, OnlyTheExactWordInAnyCase) {
         const char* texture;
         int marked;
     } cases[] = {
-        {"clipper", 1},         {"CLIPPER", 1},      {"ClIpPeR", 1},          {"clipper.bmp", 0},
-        {"maps\\clipper", 0},   {"clippers", 0},     {"clippe", 0},           {" clipper", 0},
-        {"", 0},                {"stone", 0},
+        {"clipper", 1}, {"CLIPPER", 1},  {"ClIpPeR", 1}, {"clipper.bmp", 0}, {"maps\\clipper", 0}, {"clippers", 0},
+        {"clippe", 0},  {" clipper", 0}, {"", 0},        {"stone", 0},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.texture);
@@ -55,11 +54,11 @@ TEST(ClipperMark, NeedsACupboardAndIsNeverCleared) {
         return p;
     };
     PolyList list;
-    list.add(make(2, 9, 0));              // falls back to material 2 itself: marked
+    list.add(make(2, 9, 0));  // falls back to material 2 itself: marked
     list.add(make(2, 9, 0), &cupboard);
-    list.add(make(2, 0, 0), &cupboard);   // the exact pair "rock" wins over the fall-back
-    list.add(make(2, 0, 1), &cupboard);   // a mark stays on a non-clipper material
-    list.add(make(5, 0, 1), &cupboard);   // and on a material that is not found
+    list.add(make(2, 0, 0), &cupboard);  // the exact pair "rock" wins over the fall-back
+    list.add(make(2, 0, 1), &cupboard);  // a mark stays on a non-clipper material
+    list.add(make(5, 0, 1), &cupboard);  // and on a material that is not found
     EXPECT_EQ(list.at(0)->clipper, 0);
     EXPECT_EQ(list.at(1)->clipper, 1);
     EXPECT_EQ(list.at(2)->clipper, 0);
@@ -237,8 +236,8 @@ TEST(PolyListDump, CountThenEachPolygonOrNa) {
 // Lines of equal counters are copied from the one before: a change in any counter, also back to earlier values,
 // must show.
 TEST(PolyListDump, EachPolygonShowsItsOwnCounters) {
-    const int32_t counters[][5] = {{1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 6}, {1, 2, 3, 4, 5},
-                                   {0, 2, 3, 4, 5}, {1234, -5, 3, 4, 5}};
+    const int32_t counters[][5] = {{1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 6},
+                                   {1, 2, 3, 4, 5}, {0, 2, 3, 4, 5}, {1234, -5, 3, 4, 5}};
     PolyList list;
     for (const auto& c : counters) {
         auto p = test::polyOf({at(1, 2, 3)});

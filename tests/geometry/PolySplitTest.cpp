@@ -49,9 +49,12 @@ void addTriangleABC(Poly& source) {
     source.addPoint(APoint(2, 0, 1, 1, 0, 0, 1, 0));   // B, in front
     source.addPoint(APoint(0, 0, -1, 0, 1, 0, 0, 1));  // C, behind
 }
-const char* const kLineA = "    (   0.000,    0.000,    1.000) tx( 0.00000,  0.00000), (1.000000, 0.000000, 0.000000)\n";
-const char* const kLineB = "    (   2.000,    0.000,    1.000) tx( 1.00000,  0.00000), (0.000000, 1.000000, 0.000000)\n";
-const char* const kLineC = "    (   0.000,    0.000,   -1.000) tx( 0.00000,  1.00000), (0.000000, 0.000000, 1.000000)\n";
+const char* const kLineA =
+    "    (   0.000,    0.000,    1.000) tx( 0.00000,  0.00000), (1.000000, 0.000000, 0.000000)\n";
+const char* const kLineB =
+    "    (   2.000,    0.000,    1.000) tx( 1.00000,  0.00000), (0.000000, 1.000000, 0.000000)\n";
+const char* const kLineC =
+    "    (   0.000,    0.000,   -1.000) tx( 0.00000,  1.00000), (0.000000, 0.000000, 1.000000)\n";
 
 TEST(Split, TwoCornersInFrontTraceEveryEdge) {
     Poly source;
@@ -108,8 +111,10 @@ TEST(Split, TracedPiecesDumpTheirOwnCornersThenTheirComputedPlane) {
     test::splitTraced(source, Plane(0, 0, 1, 0), front, back);
     const std::string a = kLineA, b = kLineB, c = kLineC;
     // X1 halfway from B to C, X2 halfway from C to A, every attribute interpolated.
-    const std::string x1 = "    (   1.000,    0.000,    0.000) tx( 0.50000,  0.50000), (0.000000, 0.500000, 0.500000)\n";
-    const std::string x2 = "    (   0.000,    0.000,    0.000) tx( 0.00000,  0.50000), (0.500000, 0.000000, 0.500000)\n";
+    const std::string x1 =
+        "    (   1.000,    0.000,    0.000) tx( 0.50000,  0.50000), (0.000000, 0.500000, 0.500000)\n";
+    const std::string x2 =
+        "    (   0.000,    0.000,    0.000) tx( 0.00000,  0.50000), (0.500000, 0.000000, 0.500000)\n";
     const std::string unset = "  Plane (      0.000,       0.000,       1.000)       0.000\n";
     const std::string zeros = "  InFront:   0, InBack:   0, OnFront:   0, OnBack:   0, Crossing:   0\n";
     // From A, B and X1: edges (2, 0, 0) and (1, 0, -1) give the normal (-0, 2, 0), so a is -0, and
@@ -118,8 +123,8 @@ TEST(Split, TracedPiecesDumpTheirOwnCornersThenTheirComputedPlane) {
     std::string log = test::dumpOf(front) + test::dumpOf(back);
     front.computePlane();
     log += test::dumpOf(front);
-    EXPECT_EQ(log, unset + zeros + a + b + x1 + x2 + unset + zeros + x1 + c + x2 + frontPlane + zeros + a + b +
-                               x1 + x2);
+    EXPECT_EQ(log,
+              unset + zeros + a + b + x1 + x2 + unset + zeros + x1 + c + x2 + frontPlane + zeros + a + b + x1 + x2);
 }
 
 struct SplitCase {
@@ -169,8 +174,7 @@ TEST(Split, CornersGoToTheirSidesAndCrossingPointsToBoth) {
          {at(0, 0, -1), at(1, 0, -1), at(1, 0, 1), at(0, 0, 1)},
          {{1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {0, 0, 0}},
          {{0, 0, -1}, {1, 0, -1}, {1, 0, 0}, {0, 0, 0}},
-         {"Segment all on back, adding to inback.",
-          "Crossing back to front, adding to inback & adding crossing point.",
+         {"Segment all on back, adding to inback.", "Crossing back to front, adding to inback & adding crossing point.",
           "Segment all on front, adding to infront.",
           "Crossing front to back, adding to infront & adding crossing point."}},
     };
@@ -265,8 +269,8 @@ TEST(Split, PiecesTakeTheSourceAttributesAndZeroCounters) {
     source->inFront = 7;
     source->crossing = 9;
     Poly front, back;
-    for (Poly* piece : {&front, &back}) piece->inFront = piece->inBack = piece->onFront = piece->onBack =
-        piece->crossing = 3;
+    for (Poly* piece : {&front, &back})
+        piece->inFront = piece->inBack = piece->onFront = piece->onBack = piece->crossing = 3;
     test::splitTraced(*source, Plane(0, 0, 1, 0), front, back);
     for (const Poly* piece : {&front, &back}) {
         EXPECT_EQ(piece->materialRef, 6);

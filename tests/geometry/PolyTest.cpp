@@ -46,8 +46,7 @@ TEST(ClassifyAgainst, FollowsTheCornerCountsAndTheAngleOfTheNormals) {
         {"on and behind", {at(0, 0, 0), at(1, 0, 0), at(0, 1, -1)}, true, {}, xdInBack},
         {"wholly in front", {at(0, 0, 1), at(1, 0, 2), at(0, 1, 3)}, true, {}, xdInFront},
         {"both sides and on", {at(0, 0, -1), at(1, 0, 0), at(0, 1, 1)}, true, {}, xdCrossing},
-        {"within the epsilon on both sides", {at(0, 0, -0.0009f), at(1, 0, 0.0009f), at(0, 1, 0)}, true, {},
-         xdOnFront},
+        {"within the epsilon on both sides", {at(0, 0, -0.0009f), at(1, 0, 0.0009f), at(0, 1, 0)}, true, {}, xdOnFront},
         {"no corners", {}, false, Plane(0, 0, 1, 0), xdCrossing},
     };
     for (const ClassifyCase& k : cases) {
@@ -157,17 +156,15 @@ TEST(Dump, PlaneLineFollowsARecomputedPlaneAndCopiesKeepTheirs) {
     log += test::dumpOf(*p) + test::dumpOf(*before);
     auto after = p->copy();
     log += test::dumpOf(*after);
-    EXPECT_EQ(log, unset + counters + corners + own + counters + corners + unset + counters + corners +
-                               own + counters + corners);
+    EXPECT_EQ(log, unset + counters + corners + own + counters + corners + unset + counters + corners + own + counters +
+                       corners);
     // Zero and minus zero are different planes to the trace: a plane in z = 0 has d = -(1 * 0).
     auto floor = polyOf({at(0, 0, 0), at(1, 0, 0), at(0, 1, 0)});
     log = test::dumpOf(*floor);
     floor->computePlane();
     log += test::dumpOf(*floor);
-    EXPECT_NE(log.find("  Plane (      0.000,       0.000,       1.000)       0.000\n" + counters),
-              std::string::npos);
-    EXPECT_NE(log.find("  Plane (      0.000,       0.000,       1.000)      -0.000\n" + counters),
-              std::string::npos);
+    EXPECT_NE(log.find("  Plane (      0.000,       0.000,       1.000)       0.000\n" + counters), std::string::npos);
+    EXPECT_NE(log.find("  Plane (      0.000,       0.000,       1.000)      -0.000\n" + counters), std::string::npos);
 }
 
 TEST(Dump, SilentWhenVerboseIsOff) {

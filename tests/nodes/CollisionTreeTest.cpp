@@ -50,10 +50,10 @@ TEST(Collisions, OneVolumeOnePlaneWrittenAtHundred) {
     int root = -1;
     auto bytes = bytesWritten([&](ByteWriter& f) { root = WriteTree(collisions, f, 100, &vertices, &planes); });
     EXPECT_EQ(root, 136);
-    EXPECT_EQ(wordsOf(bytes), W({16, 1, 77,    // Node10 at 100
-                                 6, 2, 100,    // Node6 at 112
-                                 4, 1, 112,    // the volume at 124
-                                 4, 1, 124})); // the root at 136
+    EXPECT_EQ(wordsOf(bytes), W({16, 1, 77,     // Node10 at 100
+                                 6, 2, 100,     // Node6 at 112
+                                 4, 1, 112,     // the volume at 124
+                                 4, 1, 124}));  // the root at 136
 }
 
 TEST(Collisions, EqualPlanesAndAnEmptyVolumeLayout) {
@@ -70,12 +70,12 @@ TEST(Collisions, EqualPlanesAndAnEmptyVolumeLayout) {
     EXPECT_EQ(TreeSize(collisions), 88);
     int root = -1;
     auto bytes = bytesWritten([&](ByteWriter& f) { root = WriteTree(collisions, f, 4, &vertices, &planes); });
-    EXPECT_EQ(root, 76);  // 4 + 88 - (8 + 4 * 2)
-    EXPECT_EQ(wordsOf(bytes), W({16, 1, 10, 6, 0, 4,      // plane 10 at 4, its Node6 at 16
-                                 16, 1, 11, 6, 0, 28,     // plane 11 at 28, its Node6 at 40
-                                 4, 2, 16, 40,            // first volume at 52
-                                 4, 0,                    // empty volume at 68
-                                 4, 2, 52, 68}));         // root at 76
+    EXPECT_EQ(root, 76);                                // 4 + 88 - (8 + 4 * 2)
+    EXPECT_EQ(wordsOf(bytes), W({16, 1, 10, 6,  0, 4,   // plane 10 at 4, its Node6 at 16
+                                 16, 1, 11, 6,  0, 28,  // plane 11 at 28, its Node6 at 40
+                                 4,  2, 16, 40,         // first volume at 52
+                                 4,  0,                 // empty volume at 68
+                                 4,  2, 52, 68}));      // root at 76
 }
 
 }  // namespace

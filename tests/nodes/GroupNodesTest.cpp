@@ -122,10 +122,8 @@ TEST(Node5, RecordOfEachKind) {
         int size;
         std::vector<uint32_t> words;  // written at 4 without a child
     } cases[] = {
-        {1, 16, W({5, -1, 1, 12})},
-        {4, 16, W({5, -1, 4, 3})},
-        {5, 20, W({5, -1, 5, 12, 3})},
-        {7, 12, W({5, -1, 7})},   // another kind, as read from a file
+        {1, 16, W({5, -1, 1, 12})},    {4, 16, W({5, -1, 4, 3})},
+        {5, 20, W({5, -1, 5, 12, 3})}, {7, 12, W({5, -1, 7})},  // another kind, as read from a file
         {0, 12, W({5, -1, 0})},
     };
     for (const Case& c : cases) {
@@ -258,9 +256,8 @@ TEST(Node11, BranchesWithoutNodeWriteZeroAndMissing) {
     EXPECT_EQ(t.TreeSize(), 44 + 12 + 16);
     auto written = writeTree(t, 4);
     EXPECT_EQ(written.root, 32);
-    EXPECT_EQ(test::wordsOf(written.bytes, 4),
-              W({16, 1, 5, 16, 2, 6, 7,                                       // children at 4 and 16
-                 0x11, 1, -2, 3, 3, fw(2.5f), 4, fw(0.0f), -1, fw(-1.25f), 16}));
+    EXPECT_EQ(test::wordsOf(written.bytes, 4), W({16, 1, 5, 16, 2, 6, 7,  // children at 4 and 16
+                                                  0x11, 1, -2, 3, 3, fw(2.5f), 4, fw(0.0f), -1, fw(-1.25f), 16}));
     EXPECT_EQ(t.branches[2].offset, 16);
     TraceCapture trace;
     t.Dump();

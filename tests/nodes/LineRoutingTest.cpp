@@ -54,8 +54,8 @@ public:
         ++calls;
         for (int i = 0; i < list.Count(); ++i) {
             const GPLLine* l = list.At(i);
-            lines.push_back({{l->x1, l->y1, l->z1, l->x2, l->y2, l->z2}, l->vertex1, l->vertex2, l->red, l->green,
-                             l->blue});
+            lines.push_back(
+                {{l->x1, l->y1, l->z1, l->x2, l->y2, l->z2}, l->vertex1, l->vertex2, l->red, l->green, l->blue});
         }
         return 0;
     }

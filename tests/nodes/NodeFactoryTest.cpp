@@ -39,11 +39,11 @@ TEST(CreateNode, EveryKnownCodeMakesItsClassSilently) {
         int size;   // own record size of the fresh node
         int count;  // its child slots (0 for list classes)
     } cases[] = {
-        {0x4, is<Node4>, 8, 0},       {0x5, is<Node5>, 12, 1},      {0x6, is<Node6>, 12, 1},
-        {0x8, is<Node8>, 24, 4},      {0x9, is<Node9>, 20, 3},      {0xB, is<NodeB>, 16, 2},
-        {0x10, is<Node10>, 8, 0},     {0x11, is<Node11>, 20, 0},    {0x815, is<Node815>, 16, 0},
-        {0x81B, is<Node81B>, 12, 0},  {0x81C, is<Node81C>, 12, 0},  {0x81D, is<Node81D>, 12, 0},
-        {0x81E, is<Node81E>, 12, 0},  {0x81F, is<Node81F>, 16, 0},  {0x820, is<Node820>, 16, 0},
+        {0x4, is<Node4>, 8, 0},      {0x5, is<Node5>, 12, 1},     {0x6, is<Node6>, 12, 1},
+        {0x8, is<Node8>, 24, 4},     {0x9, is<Node9>, 20, 3},     {0xB, is<NodeB>, 16, 2},
+        {0x10, is<Node10>, 8, 0},    {0x11, is<Node11>, 20, 0},   {0x815, is<Node815>, 16, 0},
+        {0x81B, is<Node81B>, 12, 0}, {0x81C, is<Node81C>, 12, 0}, {0x81D, is<Node81D>, 12, 0},
+        {0x81E, is<Node81E>, 12, 0}, {0x81F, is<Node81F>, 16, 0}, {0x820, is<Node820>, 16, 0},
         {0x821, is<Node821>, 16, 0},
     };
     TraceCapture trace;
@@ -158,8 +158,8 @@ TEST(NodeWrite, WorkedLayoutOfPlaneOverMaterialOverPolygon) {
     EXPECT_EQ(written.bytes.size(), 4u + 84u);
     EXPECT_EQ(test::wordsOf(written.bytes, 4),
               W({0x81F, 0, 0xFF336699, 3, fw(0), fw(1), fw(1), fw(1), fw(0), fw(0), 0, 1, 2,  // at 4
-                 5, 4, 5, 0, 3,                                                          // at 56
-                 6, 0, 56}));                                                            // at 76
+                 5,     4, 5,          0, 3,                                                  // at 56
+                 6,     0, 56}));                                                             // at 76
 }
 
 TEST(NodeWrite, RootLandsAtOffsetPlusTreeSizeMinusSize) {

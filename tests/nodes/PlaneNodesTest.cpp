@@ -13,10 +13,10 @@ namespace {
 
 using test::bytesOfWords;
 using test::numbers;
+using test::planeNode;
 using test::recordWords;
 using test::TraceCapture;
 using test::W;
-using test::planeNode;
 using test::writeTree;
 
 TEST(PlaneNodes, EmptySlotsAreWrittenAsMissing) {
@@ -117,7 +117,8 @@ TEST(PlaneNodes, Dumps) {
         {six.get(), "Type   6, plane:      3\nType  10,     1 numbers.\n          1, .\n"},
         {nineEmpty.get(), "Type   9, plane:      3\na: NULL\nb: NULL\nc: NULL\n"},
         {nineMiddle.get(), "Type   9, plane:      0\na: NULL\nType  10,     1 numbers.\n          2, .\nc: NULL\n"},
-        {splitter.get(), "Type   B, plane:     12\nType  10,     1 numbers.\n          3, .\nType   6, plane:      4\n"},
+        {splitter.get(),
+         "Type   B, plane:     12\nType  10,     1 numbers.\n          3, .\nType   6, plane:      4\n"},
         {eight.get(), ""},  // prints nothing and does not visit its children
     };
     for (const Case& c : cases) {

@@ -45,10 +45,10 @@ TEST(Node81F, TextureYIsMirroredInsideTheTopIntegerBand) {
     } cases[] = {
         {{0.25, 0.75}, {fw(0.75f), fw(0.25f)}},
         {{1.0, 0.0}, {fw(0.0f), fw(1.0f)}},
-        {{-0.5, -0.25}, {fw(0.5f), fw(0.25f)}},  // top = ceil(-0.25) = -0.0
-        {{1.5, 2.2}, {fw(1.5f), fw(0.8f)}},      // 3 - 2.2 in double is 0.7999999999999998, nearest float 0.8f
+        {{-0.5, -0.25}, {fw(0.5f), fw(0.25f)}},     // top = ceil(-0.25) = -0.0
+        {{1.5, 2.2}, {fw(1.5f), fw(0.8f)}},         // 3 - 2.2 in double is 0.7999999999999998, nearest float 0.8f
         {{-0.0, 0.0}, {0x00000000u, 0x80000000u}},  // top = -0.0: -0 - -0 = +0, -0 - +0 = -0
-        {{-2e9}, {fw(1e9f)}},                    // the running maximum starts at -1e9
+        {{-2e9}, {fw(1e9f)}},                       // the running maximum starts at -1e9
         {{3.0}, {fw(0.0f)}},
     };
     for (const Case& c : cases) {

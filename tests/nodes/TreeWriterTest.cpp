@@ -17,8 +17,8 @@ constexpr int kGroups = 1000;
 constexpr int kLeaves = 100;
 constexpr uint32_t kNumbersType = 0x10;
 constexpr uint32_t kGroupType = 4;
-constexpr uint32_t kLeafBytes = 12;                         // type, count, the number
-constexpr uint32_t kInnerBytes = 8 + 4 * kLeaves;           // type, count, an offset per child
+constexpr uint32_t kLeafBytes = 12;                                  // type, count, the number
+constexpr uint32_t kInnerBytes = 8 + 4 * kLeaves;                    // type, count, an offset per child
 constexpr uint32_t kGroupSpan = kLeaves * kLeafBytes + kInnerBytes;  // an inner group and its leaves
 
 std::unique_ptr<Node4> wideTree() {

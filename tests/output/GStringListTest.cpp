@@ -88,7 +88,8 @@ TEST(GStringList, GetNeedsAnExactIdAndTextFallsBackToThePlaceholder) {
         int id;
         const char* text;  // null: no entry
     } cases[] = {
-        {0, "ab"}, {3, "collision"}, {1, nullptr}, {2, nullptr}, {4, nullptr}, {13, nullptr}, {14, nullptr}, {-1, nullptr},
+        {0, "ab"},    {3, "collision"}, {1, nullptr},  {2, nullptr},
+        {4, nullptr}, {13, nullptr},    {14, nullptr}, {-1, nullptr},
     };
     for (const Case& c : cases) {
         const GString* entry = table.Get(c.id);

@@ -121,7 +121,8 @@ TEST(DescriptorSink, WritesThroughAPipeAndReportsAFullDevice) {
     });
     Bytes received;
     unsigned char buffer[4096];
-    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) received.insert(received.end(), buffer, buffer + n);
+    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        received.insert(received.end(), buffer, buffer + n);
     writer.join();
     ::close(ends[0]);
     EXPECT_TRUE(received == sent);
@@ -169,9 +170,9 @@ TEST(WriteScalars, FloatIsTheNearestSinglePrecisionValue) {
         const char* bytes;
     } cases[] = {
         {1.0, "00 00 80 3F"},
-        {0.1, "CD CC CC 3D"},                                 // 0x3DCCCCCD, the float nearest 0.1
-        {1.0 / 3.0, "AB AA AA 3E"},                           // 0x3EAAAAAB
-        {oneAndHalfUlp, "00 00 80 3F"},                       // a tie goes to the even mantissa
+        {0.1, "CD CC CC 3D"},                                   // 0x3DCCCCCD, the float nearest 0.1
+        {1.0 / 3.0, "AB AA AA 3E"},                             // 0x3EAAAAAB
+        {oneAndHalfUlp, "00 00 80 3F"},                         // a tie goes to the even mantissa
         {oneAndHalfUlp + std::ldexp(1.0, -40), "01 00 80 3F"},  // just above the tie rounds up
         {-0.0, "00 00 00 80"},
         {-4.0, "00 00 80 C0"},

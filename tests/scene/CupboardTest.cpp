@@ -12,9 +12,7 @@
 #include "scene/Cupboard.h"
 
 namespace ase2bzm {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 // Found by the printer's argument-dependent lookup only in the view's own namespace.
 void PrintTo(const MaterialView& m, std::ostream* os) {
@@ -101,20 +99,20 @@ TEST(Cupboard, FindGivesTheFirstMatchWhateverTheRegistrationOrder) {
     for (int i = 0; i < 40; ++i) long_run.emplace_back(i / 3, i % 3 - 1);
     long_run.emplace_back(4, -1);  // a late second (4, -1)
     long_run.emplace_back(20, 5);
-    for (const Case& k : {Case{"one material a number, then a sub-material", {{0, -1}, {1, -1}, {2, -1}, {2, 0}, {3, -1}}},
-                          Case{"one material a number, then a gap", {{5, -1}, {6, -1}, {8, -1}, {9, -1}}},
-                          Case{"one material a number, then another sub-number", {{0, 2}, {1, 2}, {2, -1}, {3, 2}}},
-                          Case{"one material a number, then the number again", {{0, -1}, {1, -1}, {1, -1}, {2, 0}}},
-                          Case{"one material a number, then a fall", {{0, -1}, {1, -1}, {0, 0}, {2, -1}}},
-                          Case{"as the parser numbers", {{-2, -1}, {-2, 0}, {0, -1}, {0, 0}, {0, 1}, {0, 3}, {1, -1},
-                                                         {2, -1}, {2, 0}}},
-                          Case{"equal pairs in a row", {{0, -1}, {0, -1}, {0, 1}, {0, 1}, {1, -1}, {1, -1}}},
-                          Case{"numbers with gaps", {{0, -1}, {3, 0}, {3, 0}, {7, -1}, {8, -1}}},
-                          Case{"sub-number falls", {{0, 1}, {0, -1}, {1, -1}, {0, 0}}},
-                          Case{"number falls", {{2, -1}, {1, -1}, {2, 0}, {1, 0}, {3, -1}}},
-                          Case{"numbers far apart", {{0, -1}, {1000000, -1}, {1000000, 2}, {1000001, -1}}},
-                          Case{"extremes", {{kMin, kMin}, {kMin, kMax}, {kMax, 0}, {kMax, kMax}}},
-                          Case{"order broken late", long_run}}) {
+    for (const Case& k :
+         {Case{"one material a number, then a sub-material", {{0, -1}, {1, -1}, {2, -1}, {2, 0}, {3, -1}}},
+          Case{"one material a number, then a gap", {{5, -1}, {6, -1}, {8, -1}, {9, -1}}},
+          Case{"one material a number, then another sub-number", {{0, 2}, {1, 2}, {2, -1}, {3, 2}}},
+          Case{"one material a number, then the number again", {{0, -1}, {1, -1}, {1, -1}, {2, 0}}},
+          Case{"one material a number, then a fall", {{0, -1}, {1, -1}, {0, 0}, {2, -1}}},
+          Case{"as the parser numbers", {{-2, -1}, {-2, 0}, {0, -1}, {0, 0}, {0, 1}, {0, 3}, {1, -1}, {2, -1}, {2, 0}}},
+          Case{"equal pairs in a row", {{0, -1}, {0, -1}, {0, 1}, {0, 1}, {1, -1}, {1, -1}}},
+          Case{"numbers with gaps", {{0, -1}, {3, 0}, {3, 0}, {7, -1}, {8, -1}}},
+          Case{"sub-number falls", {{0, 1}, {0, -1}, {1, -1}, {0, 0}}},
+          Case{"number falls", {{2, -1}, {1, -1}, {2, 0}, {1, 0}, {3, -1}}},
+          Case{"numbers far apart", {{0, -1}, {1000000, -1}, {1000000, 2}, {1000001, -1}}},
+          Case{"extremes", {{kMin, kMin}, {kMin, kMax}, {kMax, 0}, {kMax, kMax}}},
+          Case{"order broken late", long_run}}) {
         SCOPED_TRACE(k.name);
         Cupboard c;
         std::vector<MaterialView> stored;

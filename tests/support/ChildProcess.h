@@ -36,7 +36,7 @@ struct ChildSetup {
 class ChildProcess {
 public:
     explicit ChildProcess(const ChildSetup& setup);  // starts the program; throws when it cannot
-    ~ChildProcess();                               // kills and reaps a program still running
+    ~ChildProcess();                                 // kills and reaps a program still running
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
@@ -65,9 +65,9 @@ private:
     int signal_ = 0;
     bool exited_ = false;
     int master_ = -1;
-    int outFd_ = -1;     // capture file
+    int outFd_ = -1;  // capture file
     int errFd_ = -1;
-    int outPipe_ = -1;   // read end of a pipe
+    int outPipe_ = -1;  // read end of a pipe
     int errPipe_ = -1;
     std::string terminal_;
     std::string outPiped_;
