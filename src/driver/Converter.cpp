@@ -57,21 +57,6 @@ void reportSameFile(const std::string& path, const char* role, const std::string
                  other.c_str());
 }
 
-// Flushes and closes the trace; false with `error` set when any write to it failed.
-bool closeTrace(std::FILE*& trace, int64_t& bytes, int& error) {
-    errno = 0;
-    bool ok = std::fflush(trace) == 0 && std::ferror(trace) == 0;
-    error = errno;
-    const long at = std::ftell(trace);
-    bytes = at > 0 ? at : 0;
-    if (std::fclose(trace) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    trace = nullptr;
-    return ok;
-}
-
 // The trace, written by a thread of its own. What fopen(path, "wb+") opens: a new file gets what the umask
 // allows, and a pipe without a reader does not block the open. A pipe that has a reader is opened for writing
 // only: opened for reading too, it would never see that reader leave, and once full it would hold the run for
@@ -203,7 +188,7 @@ int convert(const Options& o, Progress& progress, RunFigures& figures) {
     // The output replaces what the path held only once the trace, too, is complete.
     if (r.logFile != nullptr) {
         int traceError = 0;
-        bool traceWritten = closeTrace(r.logFile, figures.traceBytes, traceError);
+        bool traceWritten = closeStream(r.logFile, figures.traceBytes, traceError);
         // Held bytes that could not be read back are missing from the trace as much as bytes that failed to write.
         if (const int heldError = r.traceStore != nullptr ? r.traceStore->error() : 0; heldError != 0 && traceWritten) {
             traceWritten = false;

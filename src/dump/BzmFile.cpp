@@ -447,6 +447,20 @@ std::string Printable(const std::string& text) {
     return out;
 }
 
+std::string MarkupEscaped(const std::string& text) {
+    std::string out;
+    for (const char ch : Printable(text)) {
+        switch (ch) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += ch;
+        }
+    }
+    return out;
+}
+
 std::string TagName(int32_t tag) {
     std::string name = "'";
     for (int shift = 24; shift >= 0; shift -= 8) {

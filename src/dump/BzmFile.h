@@ -84,6 +84,8 @@ BzmFile LoadBzm(std::string name, std::vector<unsigned char> bytes);
 int32_t WordAt(const unsigned char* p);
 // A text on one line: bytes outside printable ASCII, and the backslash, as \xNN.
 std::string Printable(const std::string& text);
+// Printable text with the four characters that markup gives a meaning escaped, for SVG and HTML alike.
+std::string MarkupEscaped(const std::string& text);
 // The tag as its four letters when they are printable, else as a hex word.
 std::string TagName(int32_t tag);
 // The class name of a type code, empty for a code without a class.

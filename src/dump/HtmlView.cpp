@@ -84,20 +84,6 @@ void AppendNumber(std::string& out, double value) {
     out += text;
 }
 
-std::string HtmlEscaped(const std::string& raw) {
-    std::string out;
-    for (const char ch : Printable(raw)) {
-        switch (ch) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += ch;
-        }
-    }
-    return out;
-}
-
 constexpr const char* kStyle = R"(
 html,body{margin:0;height:100%;overflow:hidden;background:#1e2227;color:#e8e8e8;font:13px/1.4 'DejaVu Sans',sans-serif}
 #view{position:fixed;inset:0;width:100%;height:100%;display:block}
@@ -141,7 +127,7 @@ public:
         page +=
             "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src 'unsafe-inline' "
             "data:; style-src 'unsafe-inline'; img-src data: blob:; connect-src data: blob:\">\n";
-        page += "<title>" + HtmlEscaped(file_.name) + " \xE2\x80\x94 3D view</title>\n";
+        page += "<title>" + MarkupEscaped(file_.name) + " \xE2\x80\x94 3D view</title>\n";
         page += "<!--\nThe viewer is made with three.js, included below under this licence:\n\n";
         page += assets::kThreeLicence;
         page += "-->\n<style>";

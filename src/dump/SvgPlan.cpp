@@ -63,20 +63,6 @@ const char* ViewName(PlanView view) {
 
 const char* AxisNames(PlanView view) { return view == PlanView::kTop ? "xy" : view == PlanView::kFront ? "xz" : "yz"; }
 
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (char ch : Printable(text)) {
-        switch (ch) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += ch;
-        }
-    }
-    return out;
-}
-
 // 1, 2 or 5 times a power of ten, the largest not above `limit`.
 double NiceLength(double limit) {
     const double power = std::pow(10.0, std::floor(std::log10(limit)));
@@ -346,8 +332,9 @@ private:
             });
             for (size_t k = 0; k < order.size() && k < kLegendEntries; ++k) {
                 const LevelTexture& t = level_.textures[order[k]];
-                rows.push_back({ClassName(order[k]), (t.name.empty() ? std::string("(no texture)") : Escaped(t.name)) +
-                                                         " (" + std::to_string(t.polygons) + ")"});
+                rows.push_back(
+                    {ClassName(order[k]), (t.name.empty() ? std::string("(no texture)") : MarkupEscaped(t.name)) +
+                                              " (" + std::to_string(t.polygons) + ")"});
             }
             if (order.size() > kLegendEntries) {
                 long long rest = 0;
@@ -443,7 +430,7 @@ private:
         long long polygons = 0;
         for (const LevelTexture& t : level_.textures) polygons += t.polygons;
         svg += "<text class=\"title\" x=\"" + Number(kMargin) + "\" y=\"" + Number(kMargin + 22) + "\">" +
-               Escaped(file_.name) + "</text>\n";
+               MarkupEscaped(file_.name) + "</text>\n";
         std::string sub =
             std::string(ViewName(view_)) + " \xC2\xB7 " + Plural(polygons, "polygon", "polygons") + " \xC2\xB7 " +
             Plural(static_cast<long long>(level_.lines.size()), "line segment", "line segments") + " \xC2\xB7 " +

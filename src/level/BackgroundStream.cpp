@@ -287,4 +287,18 @@ std::FILE* openBackgroundStream(int fd) {
     return file;
 }
 
+bool closeStream(std::FILE*& stream, int64_t& bytes, int& error) {
+    errno = 0;
+    bool ok = std::fflush(stream) == 0 && std::ferror(stream) == 0;
+    error = errno;
+    const long at = std::ftell(stream);
+    bytes = at > 0 ? at : 0;
+    if (std::fclose(stream) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    stream = nullptr;
+    return ok;
+}
+
 }  // namespace ase2bzm

@@ -1,7 +1,8 @@
-// A write-only stdio stream whose bytes a thread of its own hands to the kernel.
+// A write-only stdio stream whose bytes a thread of its own hands to the kernel, and the checked close of a stream.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 namespace ase2bzm {
@@ -26,5 +27,9 @@ constexpr size_t kBackgroundStageBytes = size_t{16} << 10;
 // buffers and at the close, not at fflush. ftell counts every byte written to the stream; it cannot read or seek.
 // Returns nullptr with errno set, and `fd` closed, when the stream or its thread cannot be made.
 std::FILE* openBackgroundStream(int fd);
+
+// Flushes and closes `stream` (a background stream or any other) and sets it to null; false with `error` set when
+// any write to it failed, or the close did. `bytes` gets the length written.
+bool closeStream(std::FILE*& stream, int64_t& bytes, int& error);
 
 }  // namespace ase2bzm

@@ -37,21 +37,6 @@ int fail(LevelResult& result, int status, const char* action, const std::string&
     return status;
 }
 
-// Flushes and closes a stream; false with `error` set when any write to it failed. `bytes` gets its length.
-bool closeStream(std::FILE*& stream, int64_t& bytes, int& error) {
-    errno = 0;
-    bool ok = std::fflush(stream) == 0 && std::ferror(stream) == 0;
-    error = errno;
-    const long at = std::ftell(stream);
-    bytes = at > 0 ? at : 0;
-    if (std::fclose(stream) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    stream = nullptr;
-    return ok;
-}
-
 // The level's run context: the trace it writes, closed when the level ends early.
 struct LevelContext {
     RunContext context;
